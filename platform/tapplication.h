@@ -1,0 +1,55 @@
+// The application object: owns the Qt application and the windows it creates, knows the
+// application's title and icon, and runs the message loop.
+#pragma once
+
+#include <QApplication>
+#include <QIcon>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class TApplication {
+  public:
+    // The icon the application loads at start-up, if the program's resources have one.
+    static constexpr const char* kIconResource = ":/MAINICON";
+
+    TApplication(int& argc, char** argv);
+    ~TApplication();
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    // Sets the title and loads the icon.
+    void Initialize();
+
+    // Creates a window of class T; the first one created becomes the main window.
+    template <class T>
+    void CreateForm(T*& reference) {
+        auto form = std::make_unique<T>();
+        reference = form.get();
+        Adopt(std::move(form));
+    }
+
+    // Shows the main window and dispatches messages until Terminate; returns the exit code.
+    int Run();
+    void Terminate();
+
+    QWidget* MainForm() const { return mainForm_; }
+    const QString& Title() const { return title_; }
+    const QIcon& Icon() const { return icon_; }
+
+    // The executable's file name without its directory, cut before its first dot, with every
+    // character after the first lower-cased.
+    static QString TitleFromExeName(const QString& path);
+
+  private:
+    void Adopt(std::unique_ptr<QWidget> form);
+
+    QApplication qt_;
+    QString title_;
+    QIcon icon_;
+    QWidget* mainForm_ = nullptr;
+    std::vector<std::unique_ptr<QWidget>> forms_;
+};
+
+// The one application object of the running program, or null before it exists.
+extern TApplication* Application;

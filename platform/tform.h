@@ -1,0 +1,54 @@
+// A dialog-style top-level window built from a stored layout: fixed client size, a close box
+// only, opened at its stored position, and docking of alTop / alClient picture controls.
+#pragma once
+
+#include <QWidget>
+
+#include "platform/colors.h"
+
+class TForm : public QWidget {
+    Q_OBJECT
+  public:
+    // The layouts are stored for a window font whose text height is this many pixels.
+    static constexpr int kDesignTextHeight = 13;
+
+    explicit TForm(QWidget* parent = nullptr);
+
+    // Outer top-left corner on the screen.
+    void setLeft(int left);
+    void setTop(int top);
+    void setClientWidth(int width);
+    void setClientHeight(int height);
+    void setCaption(const QString& caption);
+    void setColor(TColor color);
+    // The window font, which the edits and buttons inherit.
+    void setFontName(const QString& name);
+    void setFontHeight(int height);
+    void setFontBold(bool bold);
+    void setFontColor(TColor color);
+    void setTextHeight(int height);
+
+    // Finishes loading the layout: scales it when the window font's measured text height
+    // differs from the stored one, docks the aligned children and fixes the size.
+    void Loaded();
+    // Scales the client size and every child's geometry and font by measured / stored.
+    void ScaleBy(int measured, int stored);
+    // The text height of the window font on this system.
+    int MeasuredTextHeight() const;
+
+  protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void ApplyFont();
+    void DockAlignedChildren();
+
+    int left_ = 0;
+    int top_ = 0;
+    QString fontName_;
+    int fontHeight_ = -11;
+    bool fontBold_ = false;
+    int textHeight_ = kDesignTextHeight;
+};

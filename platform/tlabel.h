@@ -1,0 +1,41 @@
+// A text label: its caption in its own font and colour, optionally auto-sized and transparent.
+#pragma once
+
+#include <QLabel>
+
+#include "platform/colors.h"
+#include "platform/talign.h"
+
+class TLabel : public QLabel {
+    Q_OBJECT
+  public:
+    explicit TLabel(QWidget* parent = nullptr);
+
+    // Line breaks in the caption give several lines. With AutoSize the label then fits its
+    // text, keeping its left (and top) edge.
+    void setCaption(const QString& caption);
+    QString Caption() const { return text(); }
+
+    void setAutoSize(bool on);
+    bool AutoSize() const { return autoSize_; }
+    // A transparent label paints only its characters.
+    void setTransparent(bool on);
+    bool Transparent() const { return transparent_; }
+    // Horizontal place of the text in its box; the text is always at the top.
+    void setTextAlignment(TAlignment alignment);
+
+    void setFontName(const QString& name);
+    void setFontHeight(int height);
+    void setFontBold(bool bold);
+    void setFontColor(TColor color);
+
+  private:
+    void ApplyFont();
+    void ApplyAutoSize();
+
+    bool autoSize_ = true;
+    bool transparent_ = false;
+    QString fontName_;
+    int fontHeight_ = -11;
+    bool fontBold_ = false;
+};
