@@ -833,7 +833,6 @@ def paint_icon(size):
     ss = 8
     big = size * ss
     cx = cy = big / 2
-    rnd = stream("icon")           # the same stroke at every size
 
     # the paper card, with a thin darker edge
     m = max(1.0, size * 0.035)
