@@ -11,8 +11,9 @@ class TLabel : public QLabel {
   public:
     explicit TLabel(QWidget* parent = nullptr);
 
-    // Line breaks in the caption give several lines. With AutoSize the label then fits its
-    // text, keeping its left (and top) edge.
+    // Line breaks in the caption give several lines ("\r\n" counts as one break). With AutoSize
+    // the label then fits its text, keeping its left (and top) edge. Use this, not setText, so
+    // that AutoSize follows.
     void setCaption(const QString& caption);
     QString Caption() const { return text(); }
 
@@ -23,19 +24,28 @@ class TLabel : public QLabel {
     bool Transparent() const { return transparent_; }
     // Horizontal place of the text in its box; the text is always at the top.
     void setTextAlignment(TAlignment alignment);
+    TAlignment TextAlignment() const { return alignment_; }
 
     void setFontName(const QString& name);
     void setFontHeight(int height);
     void setFontBold(bool bold);
     void setFontColor(TColor color);
+    TColor FontColor() const { return fontColor_; }
+
+  protected:
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     void ApplyFont();
     void ApplyAutoSize();
+    void SyncFontColor();
 
     bool autoSize_ = true;
     bool transparent_ = false;
-    QString fontName_;
+    TAlignment alignment_ = taLeftJustify;
+    TColor fontColor_ = clWindowText;
+    QString fontName_ = QStringLiteral("MS Sans Serif");
     int fontHeight_ = -11;
     bool fontBold_ = false;
 };

@@ -1,0 +1,135 @@
+#include "platform/tlabel.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QPalette>
+
+#include "platform/tfont.h"
+
+namespace {
+
+Qt::Alignment QtAlignment(TAlignment alignment) {
+    switch (alignment) {
+        case taLeftJustify:
+            break;
+        case taCenter:
+            return Qt::AlignHCenter | Qt::AlignTop;
+        case taRightJustify:
+            return Qt::AlignRight | Qt::AlignTop;
+    }
+    return Qt::AlignLeft | Qt::AlignTop;
+}
+
+}  // namespace
+
+TLabel::TLabel(QWidget* parent) : QLabel(parent) {
+    // Plain text only, drawn from the very corner of the box, never wrapped.
+    setTextFormat(Qt::PlainText);
+    setWordWrap(false);
+    setMargin(0);
+    setIndent(0);
+    setContentsMargins(0, 0, 0, 0);
+    setFrameShape(QFrame::NoFrame);
+    setAlignment(QtAlignment(alignment_));
+    setTransparent(transparent_);
+    setFontColor(fontColor_);
+    ApplyFont();
+}
+
+void TLabel::setCaption(const QString& caption) {
+    QString text = caption;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    setText(text);
+    ApplyAutoSize();
+}
+
+void TLabel::setAutoSize(bool on) {
+    autoSize_ = on;
+    ApplyAutoSize();
+}
+
+void TLabel::setTransparent(bool on) {
+    transparent_ = on;
+    // Opaque, the label fills its box with the background colour it inherits from its parent;
+    // transparent, it fills nothing and the parent and the controls below show around the text.
+    setBackgroundRole(QPalette::Window);
+    setAutoFillBackground(!on);
+    update();
+}
+
+void TLabel::setTextAlignment(TAlignment alignment) {
+    alignment_ = alignment;
+    setAlignment(QtAlignment(alignment));
+}
+
+void TLabel::setFontName(const QString& name) {
+    fontName_ = name;
+    ApplyFont();
+}
+
+void TLabel::setFontHeight(int height) {
+    fontHeight_ = height;
+    ApplyFont();
+}
+
+void TLabel::setFontBold(bool bold) {
+    fontBold_ = bold;
+    ApplyFont();
+}
+
+void TLabel::setFontColor(TColor color) {
+    fontColor_ = color;
+    // Only the text role is set here: the background roles stay inherited from the parent.
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, ColorToQColor(color));
+    setPalette(palette);
+}
+
+void TLabel::SyncFontColor() {
+    // Setting the palette sends another PaletteChange, which then finds nothing to do.
+    if (palette().color(QPalette::WindowText) != ColorToQColor(fontColor_)) {
+        setFontColor(fontColor_);
+    }
+}
+
+bool TLabel::event(QEvent* event) {
+    const bool handled = QLabel::event(event);
+    // A stored layout may give the geometry after the caption; the text size wins when the
+    // label is first shown.
+    if (event->type() == QEvent::Polish) {
+        ApplyAutoSize();
+    }
+    // A system colour follows the desktop's new palette. A top-level label is told with this
+    // event, which QWidget hands to event() only, not to changeEvent().
+    if (event->type() == QEvent::ApplicationPaletteChange) {
+        SyncFontColor();
+    }
+    return handled;
+}
+
+void TLabel::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    // Covers fonts set from outside too, e.g. when the form scales its controls.
+    if (event->type() == QEvent::FontChange) {
+        ApplyAutoSize();
+    }
+    // A label inside a window is told of a new desktop palette only as a change of the palette
+    // it inherits.
+    if (event->type() == QEvent::PaletteChange) {
+        SyncFontColor();
+    }
+}
+
+void TLabel::ApplyFont() {
+    setFont(MakeFont(fontName_, fontHeight_, fontBold_));
+}
+
+void TLabel::ApplyAutoSize() {
+    if (!autoSize_) {
+        return;
+    }
+    // As the original, an empty caption still measures one line (of one blank).
+    const QString text = this->text().isEmpty() ? QStringLiteral(" ") : this->text();
+    // resize() keeps the top-left corner where it is.
+    resize(fontMetrics().size(0, text));
+}
