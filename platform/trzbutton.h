@@ -17,7 +17,7 @@ class TRzButton : public QPushButton {
 
     // The caption is shown as it stands: an ampersand makes no accelerator key.
     void setCaption(const QString& caption);
-    QString Caption() const { return text(); }
+    QString Caption() const { return caption_; }
     void setHotTrack(bool on);
     bool HotTrack() const { return hotTrack_; }
 
@@ -28,6 +28,7 @@ class TRzButton : public QPushButton {
     void leaveEvent(QEvent* event) override;
 
   private:
+    QString caption_;
     bool hotTrack_ = false;
     bool hovered_ = false;
 };
