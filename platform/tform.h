@@ -36,19 +36,28 @@ class TForm : public QWidget {
     // The text height of the window font on this system.
     int MeasuredTextHeight() const;
 
+    // a * numerator / denominator rounded to the nearest integer, halves away from zero;
+    // `a` when the denominator is zero.
+    static int MulDiv(int a, int numerator, int denominator);
+
   protected:
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
     void ApplyFont();
+    void ApplyColors();
     void DockAlignedChildren();
+    void FocusFirstControl();
 
     int left_ = 0;
     int top_ = 0;
-    QString fontName_;
+    TColor color_ = clBtnFace;
+    QString fontName_ = QStringLiteral("MS Sans Serif");
     int fontHeight_ = -11;
     bool fontBold_ = false;
+    TColor fontColor_ = clWindowText;
     int textHeight_ = kDesignTextHeight;
 };
