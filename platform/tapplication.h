@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QString>
+#include <QWidget>
 #include <memory>
 #include <vector>
 
