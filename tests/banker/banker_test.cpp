@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -126,6 +128,52 @@ TEST(AllDrawPairs, KeepTheRingProperties) {
         }
     }
     EXPECT_EQ(failures, 0);
+}
+
+// The rules restated as plain arithmetic, to check the text-passing implementation against.
+BankerResult ArithmeticModel(std::string_view previous, std::string_view current) {
+    const auto liftedSum = [](std::string_view draw) {
+        int sum = 0;
+        for (std::size_t i = 0; i < 3; ++i) {
+            const int digit = draw[i] - '0';
+            sum += digit < 5 ? digit + 5 : digit;
+        }
+        return sum;
+    };
+    const auto fold = [](int sum) { return (sum / 10 + sum % 10) % 10; };
+    const int p = liftedSum(previous);
+    const int c = liftedSum(current);
+    const int gold = (p % 10 + c % 10) % 10;
+    const int silver = (fold(p) + fold(c)) % 10;
+    const int below = (gold + 9) % 10;
+    const int above = (gold + 1) % 10;
+    const auto digit = [](int d) { return std::string(1, static_cast<char>('0' + d)); };
+    return {digit(gold), digit(silver),
+            digit(std::min(below, above)) + digit(std::max(below, above))};
+}
+
+// Every byte at every position of either draw: accepted exactly when it is an ASCII digit.
+TEST(EveryByte, IsAcceptedOnlyAsADigit) {
+    for (const bool inPrevious : {true, false}) {
+        for (std::size_t position = 0; position < 3; ++position) {
+            for (int byte = 0; byte < 256; ++byte) {
+                std::string draw = "123";
+                draw[position] = static_cast<char>(byte);
+                const std::string_view previous = inPrevious ? std::string_view(draw) : "456";
+                const std::string_view current = inPrevious ? "456" : std::string_view(draw);
+                if (byte >= '0' && byte <= '9') {
+                    const BankerResult r = CalculateBankers(previous, current);
+                    const BankerResult expected = ArithmeticModel(previous, current);
+                    EXPECT_EQ(r.Gold, expected.Gold);
+                    EXPECT_EQ(r.Silver, expected.Silver);
+                    EXPECT_EQ(r.Auxiliary, expected.Auxiliary);
+                } else {
+                    EXPECT_THROW(CalculateBankers(previous, current), InvalidDraw)
+                        << "byte " << byte << " at " << position;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
