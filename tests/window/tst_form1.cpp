@@ -4,13 +4,17 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
+#include "platform/colors.h"
 #include "platform/tapplication.h"
 #include "platform/timage.h"
 #include "platform/tjpegimage.h"
@@ -340,12 +344,111 @@ void TestForm1::resultLabelsKeepTheirLeftEdge() {
     QVERIFY(form_->a3->width() > oneDigit);
 }
 
+namespace {
+
+// What the window should show with nothing on top: the banner's first 399 columns over the
+// background's top-left 399 x 221 pixels, both decoded by Qt's own readers.
+QImage ExpectedGround() {
+    QImage ground(399, 301, QImage::Format_RGB32);
+    QPainter painter(&ground);
+    painter.drawImage(QPoint(0, 0), QImage(":/pictures/banner.bmp"));
+    painter.drawImage(QPoint(0, 80), QImage(":/pictures/background.jpg", "JPG"));
+    return ground;
+}
+
+bool Near(QRgb a, QRgb b, int tolerance) {
+    return std::abs(qRed(a) - qRed(b)) <= tolerance &&
+           std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+double Luminance(QRgb rgb) {
+    const auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) +
+           0.0722 * channel(qBlue(rgb));
+}
+
+double Contrast(QRgb a, QRgb b) {
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace
+
 void TestForm1::picturesAndDigitsArePainted() {
-    QSKIP("needs the pictures");
+    TForm1& form = *form_;
+    const QImage shown = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), QSize(399, 301));
+    const QImage ground = ExpectedGround();
+
+    QList<QRect> covered;
+    for (QWidget* control : form.findChildren<QWidget*>()) {
+        if (qobject_cast<TLabel*>(control) || qobject_cast<TRzEdit*>(control) ||
+            qobject_cast<TRzButton*>(control))
+            covered << control->geometry();
+    }
+    // Everywhere no control stands, the pictures show as they are, unscaled and unmoved.
+    int mismatches = 0;
+    for (int y = 0; y < 301; ++y) {
+        for (int x = 0; x < 399; ++x) {
+            const QPoint at(x, y);
+            const bool underControl = std::any_of(
+                covered.begin(), covered.end(), [&](const QRect& box) { return box.contains(at); });
+            if (!underControl && !Near(shown.pixel(at), ground.pixel(at), 2))
+                ++mismatches;
+        }
+    }
+    QCOMPARE(mismatches, 0);
+
+    // Each transparent label lets the picture show around its characters, and its characters
+    // are drawn in its colour.
+    for (TLabel* label : form.findChildren<TLabel*>()) {
+        const QRect box = label->geometry();
+        const QRgb colour = ColorToQColor(label->FontColor()).rgb();
+        int pictureShows = 0;
+        int inColour = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x) {
+                if (Near(shown.pixel(x, y), ground.pixel(x, y), 2))
+                    ++pictureShows;
+                if (Near(shown.pixel(x, y), colour, 8))
+                    ++inColour;
+            }
+        }
+        const int area = box.width() * box.height();
+        QVERIFY2(pictureShows * 2 > area, qPrintable(label->objectName()));
+        QVERIFY2(pictureShows < area, qPrintable(label->objectName()));
+        // Thin 11-pixel strokes are all edge, smoothed into the ground; larger ones have a core.
+        if (label->font().pixelSize() >= 16)
+            QVERIFY2(inColour >= 8, qPrintable(label->objectName()));
+    }
 }
 
 void TestForm1::everyTextStandsOutFromItsGround() {
-    QSKIP("needs the pictures");
+    // The results at their widest ordinary texts: one digit in a1 and a2, two in a3.
+    QCOMPARE(Results(*form_), (QStringList{"8", "9", "25"}));
+    const QImage ground = ExpectedGround();
+    for (TLabel* label : form_->findChildren<TLabel*>()) {
+        const bool small = label->font().pixelSize() <= 11;
+        const double needed = small ? 4.5 : 3.0;
+        const QRgb colour = ColorToQColor(label->FontColor()).rgb();
+        const QRect box = label->geometry();
+        int legible = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x) {
+                if (Contrast(colour, ground.pixel(x, y)) >= needed)
+                    ++legible;
+            }
+        }
+        const double share = double(legible) / (box.width() * box.height());
+        QVERIFY2(share >= 0.95, qPrintable(QStringLiteral("%1: %2% of its ground is legible")
+                                               .arg(label->objectName())
+                                               .arg(share * 100, 0, 'f', 1)));
+    }
 }
 
 int main(int argc, char* argv[]) {
