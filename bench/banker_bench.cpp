@@ -2,25 +2,57 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 
 namespace {
 
+// Counts heap allocations, so the figures show whether a call allocates at all.
+std::atomic<long long> allocations{0};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+void ReportAllocations(benchmark::State& state, long long before) {
+    state.counters["allocs/call"] = benchmark::Counter(
+        static_cast<double>(allocations.load() - before), benchmark::Counter::kAvgIterations);
+}
+
 void BM_CalculateValid(benchmark::State& state) {
+    const long long before = allocations.load();
     for (auto _ : state) {
         banker::BankerResult r = banker::CalculateBankers("080", "043");
         benchmark::DoNotOptimize(r);
     }
+    ReportAllocations(state, before);
 }
 BENCHMARK(BM_CalculateValid);
 
 void BM_CalculateInvalid(benchmark::State& state) {
+    const long long before = allocations.load();
     for (auto _ : state) {
         try {
             benchmark::DoNotOptimize(banker::CalculateBankers("080", "4a1"));
         } catch (const banker::InvalidDraw&) {
         }
     }
+    ReportAllocations(state, before);
 }
 BENCHMARK(BM_CalculateInvalid);
 
