@@ -1,11 +1,46 @@
 #include "platform/tbitmap.h"
 
+#include <QBuffer>
+#include <QImageIOHandler>
+#include <QImageReader>
 #include <QPainter>
 
+namespace {
+
+// Qt's reader stops quietly at the end of a short file and keeps whatever it had not written
+// (and reads some run-length counts without checking they were there). Zeros after the file
+// give it defined bytes to read instead, and how far it read tells whether it needed them.
+constexpr qsizetype kPaddingBytes = 260;
+
+}  // namespace
+
 void TBitmap::LoadFromData(const QByteArray& data) {
+    image_ = QImage();
+    if (data.isEmpty())
+        return;
+    QBuffer buffer;
+    buffer.setData(data + QByteArray(kPaddingBytes, '\0'));
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "BMP");
+    const QSize size = reader.size();  // negative height: rows stored top-down
+    // Qt reads into an image of the right size and format without allocating another, so the
+    // pixels that runs of a compressed bitmap skip keep the zero they are given here.
     QImage image;
-    if (data.isEmpty() || !image.loadFromData(data, "BMP")) {
-        image = QImage();
+    if (!QImageIOHandler::allocateImage(QSize(size.width(), qAbs(size.height())),
+                                        reader.imageFormat(), &image)) {
+        return;
+    }
+    image.fill(0);
+    if (!reader.read(&image) || buffer.pos() > data.size())
+        return;
+    // A palette may be shorter than the pixel values used with it: the missing colours are
+    // black, so that every pixel has a colour.
+    if (image.depth() <= 8) {
+        const int used = image.colorCount();
+        const int colours = 1 << image.depth();
+        image.setColorCount(colours);
+        for (int i = used; i < colours; ++i)
+            image.setColor(i, qRgb(0, 0, 0));
     }
     image_ = std::move(image);
 }

@@ -106,9 +106,69 @@ class TestTBitmap : public QObject {
         QTest::newRow("magic only") << QByteArray("BM");
         QTest::newRow("text") << QByteArray("BM this is not a bitmap at all, just some text");
         QTest::newRow("headers cut") << good.left(30);
+        QTest::newRow("last pixel row cut") << good.left(good.size() - 1);
+        QTest::newRow("pixel rows missing") << good.left(14 + 40 + 1024 + 8);
         QTest::newRow("bad bit count") << badBits;
         QTest::newRow("huge width") << hugeHeader;
         QTest::newRow("a JPEG") << fixtures::JpegBytes(fixtures::Gradient(8, 8));
+    }
+
+    // Runs of a compressed bitmap may leave pixels out: they take palette colour 0, the same on
+    // every load, never what the memory held before.
+    void pixelsACompressedBitmapSkipsAreColourZero() {
+        const QVector<QRgb> palette = fixtures::Palette256();
+        // 4 x 3, bottom row first: two pixels of colour 7, end of line; one of colour 9, end
+        // of bitmap. The top row and the rest of the two others are never written.
+        const QByteArray runs("\x02\x07\x00\x00\x01\x09\x00\x01", 8);
+        QByteArray bytes("BM");
+        fixtures::AppendLe32(bytes, static_cast<std::uint32_t>(14 + 40 + 1024 + runs.size()));
+        fixtures::AppendLe32(bytes, 0);
+        fixtures::AppendLe32(bytes, 14 + 40 + 1024);
+        fixtures::AppendLe32(bytes, 40);
+        fixtures::AppendLe32(bytes, 4);  // width
+        fixtures::AppendLe32(bytes, 3);  // height
+        fixtures::AppendLe16(bytes, 1);
+        fixtures::AppendLe16(bytes, 8);
+        fixtures::AppendLe32(bytes, 1);  // BI_RLE8
+        fixtures::AppendLe32(bytes, static_cast<std::uint32_t>(runs.size()));
+        for (int i = 0; i < 4; ++i)
+            fixtures::AppendLe32(bytes, 0);  // resolution and colour counts
+        for (const QRgb rgb : palette)
+            fixtures::AppendLe32(bytes, rgb & 0xFFFFFFu);
+        bytes += runs;
+
+        for (int load = 0; load < 2; ++load) {
+            TBitmap bitmap;
+            bitmap.LoadFromData(bytes);
+            QCOMPARE(bitmap.Size(), QSize(4, 3));
+            for (int y = 0; y < 3; ++y) {
+                for (int x = 0; x < 4; ++x) {
+                    int index = 0;
+                    if (y == 2 && x < 2)
+                        index = 7;
+                    else if (y == 1 && x == 0)
+                        index = 9;
+                    QCOMPARE(bitmap.Image().pixel(x, y), palette[index]);
+                }
+            }
+        }
+    }
+
+    void coloursMissingFromAShortPaletteAreBlack() {
+        const QVector<QRgb> palette = fixtures::Palette256();
+        QByteArray bytes = fixtures::Bmp8(4, 2, palette, [](int x, int y) { return x + 4 * y; });
+        bytes[46] = '\x02';  // colours used: 2, while the pixels go up to 7
+        bytes[47] = '\x00';
+        TBitmap bitmap;
+        bitmap.LoadFromData(bytes);
+        QCOMPARE(bitmap.Size(), QSize(4, 2));
+        QCOMPARE(bitmap.Image().colorCount(), 256);
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < 4; ++x) {
+                const int index = x + 4 * y;
+                QCOMPARE(bitmap.Image().pixel(x, y), index < 2 ? palette[index] : qRgb(0, 0, 0));
+            }
+        }
     }
 
     void badDataIsEmpty() {
