@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the format check, the suite in the
-# debug build and again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# debug build and again under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer,
+# then the fuzz targets on their seed files and for a bounded time each.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -13,3 +14,6 @@ for preset in debug asan; do
     cmake --build --preset "$preset"
     ctest --preset "$preset"
 done
+
+echo "== fuzz"
+scripts/fuzz.sh

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Builds the fuzz preset, replays every seed file under the sanitizers, then fuzzes each target
+# for a bounded time on a temporary copy of its seeds. Fails on any crash, leak, sanitizer report
+# or timeout. FUZZ_SECONDS sets the time per target (default 30).
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+seconds=${FUZZ_SECONDS:-30}
+targets=(fuzz_banker fuzz_jpeg fuzz_bitmap)
+
+cmake --preset fuzz
+cmake --build --preset fuzz
+
+export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1
+export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export ASAN_SYMBOLIZER_PATH=/usr/bin/llvm-symbolizer-14
+# Qt warns about every picture too large for its reader; the fuzzer makes thousands.
+export QT_LOGGING_RULES='*.debug=false;qt.gui.imageio.warning=false'
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# Crash inputs are kept where a developer can replay them: `build/fuzz/fuzz/TARGET FILE`.
+artifacts=$PWD/build/fuzz/artifacts
+mkdir -p "$artifacts"
+
+for target in "${targets[@]}"; do
+    program=build/fuzz/fuzz/$target
+    seeds=fuzz/corpus/$target
+    echo "== $target: replaying $(find "$seeds" -type f | wc -l) seed files"
+    "$program" -rss_limit_mb=2048 -timeout=10 "$seeds"/* > "$work/$target.replay.log" 2>&1 ||
+        { cat "$work/$target.replay.log"; echo "FAIL: $target on its seed files"; exit 1; }
+
+    echo "== $target: fuzzing for ${seconds}s"
+    mkdir -p "$work/$target"
+    cp "$seeds"/* "$work/$target/"
+    if ! "$program" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -max_len=4096 \
+        -print_final_stats=1 -artifact_prefix="$artifacts/$target-" "$work/$target" \
+        > "$work/$target.log" 2>&1; then
+        tail -n 60 "$work/$target.log"
+        echo "FAIL: $target crashed; the input is in $artifacts"
+        exit 1
+    fi
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/$target.log")
+    echo "$target: $runs executions in ${seconds}s, no crash"
+done
