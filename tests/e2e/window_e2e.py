@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Starts the built calculator on a real X server and closes it as a window manager would.
 
-Usage: window_e2e.py PROGRAM   (run under xvfb-run; needs DISPLAY)
+Usage: window_e2e.py PROGRAM [WM_CLASS]   (run under xvfb-run; needs DISPLAY)
 Checks that the program maps a window titled 墨算金银胆 at 349,157 with a 399 x 301 client
-area, and that a WM_DELETE_WINDOW request ends the process with exit code 0.
+area, and that a WM_DELETE_WINDOW request ends the process with exit code 0. Given WM_CLASS,
+also checks the window's class, by which an X desktop finds the window's menu entry.
 """
 import subprocess
 import sys
@@ -35,6 +36,7 @@ def find_window(conn, root, net_wm_name, utf8):
 
 def main():
     program = sys.argv[1]
+    expected_class = sys.argv[2] if len(sys.argv) > 2 else None
     conn = display.Display()
     root = conn.screen().root
     net_wm_name = conn.intern_atom("_NET_WM_NAME")
@@ -58,6 +60,11 @@ def main():
         print(f"window at {position}, client area {size}")
         if position != (349, 157) or size != (399, 301):
             sys.exit("FAIL: expected the window at (349, 157) with a 399 x 301 client area")
+        if expected_class is not None:
+            wm_class = window.get_wm_class()
+            print(f"WM_CLASS {wm_class}")
+            if wm_class is None or wm_class[1] != expected_class:
+                sys.exit(f"FAIL: expected the window class {expected_class}")
 
         protocols = conn.intern_atom("WM_PROTOCOLS")
         delete = conn.intern_atom("WM_DELETE_WINDOW")

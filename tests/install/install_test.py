@@ -1,0 +1,83 @@
+#!/usr/bin/python3
+"""Installs a built tree into a temporary prefix and starts the program from there, as the
+desktop would from its menu entry.
+
+Usage: install_test.py BUILD_DIR APP_ID WINDOW_E2E_SCRIPT   (run under xvfb-run; needs DISPLAY)
+Checks that the installed desktop entry names an installed program and an icon present at every
+size, that the installed metainfo and desktop entry agree, and then runs the window end-to-end
+check on the installed program, with the window class the desktop entry promises.
+"""
+import configparser
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+ICON_SIZES = (32, 48, 64, 96, 128)
+
+
+def run(*command, **kwargs):
+    result = subprocess.run(command, capture_output=True, text=True, timeout=120, **kwargs)
+    print(result.stdout + result.stderr, end="")
+    if result.returncode != 0:
+        sys.exit(f"FAIL: {' '.join(command)} exited with {result.returncode}")
+    return result.stdout + result.stderr
+
+
+def png_size(path):
+    with open(path, "rb") as file:
+        header = file.read(24)
+    if header[:8] != b"\x89PNG\r\n\x1a\n" or header[12:16] != b"IHDR":
+        return None
+    return struct.unpack(">II", header[16:24])
+
+
+def main():
+    build_dir, app_id, window_e2e = sys.argv[1], sys.argv[2], sys.argv[3]
+    failures = []
+    root = Path(tempfile.mkdtemp(prefix="mosuan-install-"))
+    prefix = root / "usr"
+    try:
+        run("cmake", "--install", build_dir, "--prefix", str(prefix))
+
+        # It also checks that the metainfo's launchable names an installed desktop entry.
+        report = run("appstreamcli", "validate-tree", "--no-net", str(root))
+        if any(line.lstrip().startswith(("E:", "W:", "I:")) for line in report.splitlines()):
+            failures.append("appstreamcli validate-tree reported a problem")
+
+        entry = configparser.ConfigParser(interpolation=None)
+        entry.optionxform = str
+        entry.read(prefix / "share/applications" / f"{app_id}.desktop", encoding="utf-8")
+        desktop = entry["Desktop Entry"]
+
+        program = prefix / "bin" / desktop["Exec"].split()[0]
+        if not os.access(program, os.X_OK):
+            sys.exit(f"FAIL: Exec names {program.name}, which is not installed in {prefix}/bin")
+
+        if desktop["Icon"] != app_id:
+            failures.append(f"Icon={desktop['Icon']}, expected {app_id}")
+        for size in ICON_SIZES:
+            icon = prefix / f"share/icons/hicolor/{size}x{size}/apps/{desktop['Icon']}.png"
+            actual = png_size(icon) if icon.is_file() else None
+            if actual != (size, size):
+                failures.append(f"{icon.relative_to(root)} is {actual}, expected {size}x{size}")
+
+        result = subprocess.run(["/usr/bin/python3", window_e2e, str(program),
+                                 desktop["StartupWMClass"]], timeout=90)
+        if result.returncode != 0:
+            failures.append("the installed program failed its window check")
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+
+    for failure in failures:
+        print("FAIL: " + failure)
+    if failures:
+        sys.exit(1)
+    print("1 passed, 0 failed")
+
+
+if __name__ == "__main__":
+    main()
