@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the format check, the suite in the
-# debug build and again under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer,
-# then the fuzz targets on their seed files and for a bounded time each.
+# Installs what is missing, builds, and runs every test: the format check, the fuzz targets on
+# their seed files and for a bounded time each, then the suite in the debug build and again under
+# AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer (its summary closes the run).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 scripts/install-deps.sh
 scripts/check-format.sh
+
+echo "== fuzz"
+scripts/fuzz.sh
 
 for preset in debug asan; do
     echo "== $preset build"
@@ -14,6 +17,3 @@ for preset in debug asan; do
     cmake --build --preset "$preset"
     ctest --preset "$preset"
 done
-
-echo "== fuzz"
-scripts/fuzz.sh
