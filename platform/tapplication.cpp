@@ -1,8 +1,54 @@
 #include "platform/tapplication.h"
 
 #include <QFile>
+#include <QImageReader>
+#include <QList>
+#include <QPixmap>
+#include <algorithm>
 
 TApplication* Application = nullptr;
+
+namespace {
+
+// Qt's ICO reader notes the bit depth each image had in the file; 32 when it does not say.
+int IcoDepth(const QImage& image) {
+    const QString depth = image.text(QStringLiteral("_q_icoOrigDepth"));
+    return depth.isEmpty() ? 32 : depth.toInt();
+}
+
+// The same icon as QIcon(path) gives for an ICO file: one pixmap per size in the file, the
+// deepest where a size comes twice. QIcon(path) would first look the suffix-less resource name
+// up in the MIME database and load every image plugin to recognise the data; the format is
+// known here, so only the ICO plugin is loaded. Anything that is not an ICO goes to QIcon.
+QIcon LoadIcon(const QString& path) {
+    QImageReader reader(path, "ico");
+    reader.setAutoDetectImageFormat(false);
+    QList<QImage> images;
+    for (bool more = reader.canRead(); more; more = reader.jumpToNextImage()) {
+        QImage image = reader.read();
+        if (image.isNull()) {
+            continue;
+        }
+        auto same = std::find_if(images.begin(), images.end(), [&image](const QImage& other) {
+            return other.size() == image.size();
+        });
+        if (same == images.end()) {
+            images.append(std::move(image));
+        } else if (IcoDepth(image) > IcoDepth(*same)) {
+            *same = std::move(image);
+        }
+    }
+    if (images.isEmpty()) {
+        return QIcon(path);
+    }
+    QIcon icon;
+    for (QImage& image : images) {
+        icon.addPixmap(QPixmap::fromImage(std::move(image)));
+    }
+    return icon;
+}
+
+}  // namespace
 
 TApplication::TApplication(int& argc, char** argv) : qt_(argc, argv) {
     Application = this;
@@ -36,7 +82,7 @@ void TApplication::Initialize() {
     title_ = TitleFromExeName(path);
 
     if (QFile::exists(QString::fromLatin1(kIconResource))) {
-        icon_ = QIcon(QString::fromLatin1(kIconResource));
+        icon_ = LoadIcon(QString::fromLatin1(kIconResource));
         QApplication::setWindowIcon(icon_);
     }
 }

@@ -22,6 +22,8 @@ void TBitmap::LoadFromData(const QByteArray& data) {
     buffer.setData(data + QByteArray(kPaddingBytes, '\0'));
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "BMP");
+    // Only Qt's own BMP reader is wanted; guessing would load every image plugin to ask it.
+    reader.setAutoDetectImageFormat(false);
     const QSize size = reader.size();  // negative height: rows stored top-down
     // Qt reads into an image of the right size and format without allocating another, so the
     // pixels that runs of a compressed bitmap skip keep the zero they are given here.

@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 #include <QPainter>
+#include <algorithm>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>  // also: jpeglib.h needs FILE and size_t declared before it
@@ -212,7 +213,11 @@ const QImage& TJPEGImage::Decoded() {
 
 void TJPEGImage::Draw(QPainter& painter, QPoint at) {
     const QImage& pixels = Decoded();
-    if (!pixels.isNull()) {
-        painter.drawImage(at, pixels);
+    // Qt's raster engine hands a blit of 96 rows or more to its thread pool, whose two threads
+    // cost more to start than this copy takes; bands of 64 rows are copied on this thread.
+    constexpr int kBandRows = 64;
+    for (int y = 0; y < pixels.height(); y += kBandRows) {
+        const int rows = std::min(kBandRows, pixels.height() - y);
+        painter.drawImage(at + QPoint(0, y), pixels, QRect(0, y, pixels.width(), rows));
     }
 }
