@@ -12,11 +12,37 @@ namespace {
 // give it defined bytes to read instead, and how far it read tells whether it needed them.
 constexpr qsizetype kPaddingBytes = 260;
 
+// The information headers bitmaps are written with: OS/2 (12 and 64 bytes) and Windows (40, 52,
+// 56, 108 and 124). Qt's reader takes any size and then reads the pixels from wherever its
+// failed seek past the header left it.
+bool KnownInfoHeader(const QByteArray& data) {
+    constexpr qsizetype kFileHeader = 14;
+    if (data.size() < kFileHeader + 4)
+        return false;
+    const auto byte = [&](qsizetype i) {
+        return static_cast<quint32>(static_cast<quint8>(data[i]));
+    };
+    const quint32 size = byte(kFileHeader) | byte(kFileHeader + 1) << 8 |
+                         byte(kFileHeader + 2) << 16 | byte(kFileHeader + 3) << 24;
+    switch (size) {
+        case 12:
+        case 40:
+        case 52:
+        case 56:
+        case 64:
+        case 108:
+        case 124:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 void TBitmap::LoadFromData(const QByteArray& data) {
     image_ = QImage();
-    if (data.isEmpty())
+    if (!KnownInfoHeader(data))
         return;
     QBuffer buffer;
     buffer.setData(data + QByteArray(kPaddingBytes, '\0'));

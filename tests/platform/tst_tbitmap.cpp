@@ -102,6 +102,10 @@ class TestTBitmap : public QObject {
         hugeHeader[19] = '\xFF';
         hugeHeader[20] = '\xFF';
         hugeHeader[21] = '\x7F';
+        // Found by fuzzing: an information header of 0x10000028 bytes, which Qt's reader took.
+        const QByteArray oddInfoHeader = QByteArray::fromBase64(
+            "Qk02BQAAAAAAADYEAAAoAAAQEAAIAAEAAQBhkAD7co5hEAAYWvkFAAAATVlgaAAoAQAAAAAAAAAAAQABAAgAAQ"
+            "ABAGGQAPtyjmEQABha+QUAAABNWWBoACgBAAAAADv/////CAAAAN0=");
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("magic only") << QByteArray("BM");
         QTest::newRow("text") << QByteArray("BM this is not a bitmap at all, just some text");
@@ -110,6 +114,7 @@ class TestTBitmap : public QObject {
         QTest::newRow("pixel rows missing") << good.left(14 + 40 + 1024 + 8);
         QTest::newRow("bad bit count") << badBits;
         QTest::newRow("huge width") << hugeHeader;
+        QTest::newRow("information header of no known size") << oddInfoHeader;
         QTest::newRow("a JPEG") << fixtures::JpegBytes(fixtures::Gradient(8, 8));
     }
 
