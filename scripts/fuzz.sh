@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds the fuzz preset, replays every seed file under the sanitizers, then fuzzes each target
 # for a bounded time on a temporary copy of its seeds. Fails on any crash, leak, sanitizer report
-# or timeout. FUZZ_SECONDS sets the time per target (default 30).
+# or timeout. FUZZ_SECONDS sets the time per target (default 30), FUZZ_SEED the seed (default 1).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 seconds=${FUZZ_SECONDS:-30}
+# A fixed seed makes a run repeatable: the same inputs in the same order on every machine.
+seed=${FUZZ_SEED:-1}
 targets=(fuzz_banker fuzz_jpeg fuzz_bitmap)
 
 cmake --preset fuzz
@@ -34,7 +36,7 @@ for target in "${targets[@]}"; do
     echo "== $target: fuzzing for ${seconds}s"
     mkdir -p "$work/$target"
     cp "$seeds"/* "$work/$target/"
-    if ! "$program" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -max_len=4096 \
+    if ! "$program" -seed="$seed" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -max_len=4096 \
         -print_final_stats=1 -artifact_prefix="$artifacts/$target-" "$work/$target" \
         > "$work/$target.log" 2>&1; then
         tail -n 60 "$work/$target.log"
