@@ -128,7 +128,7 @@ void TLabel::ApplyAutoSize() {
     if (!autoSize_) {
         return;
     }
-    // As the original, an empty caption still measures one line (of one blank).
+    // An empty caption still measures one line (of one blank), so the label keeps its height.
     const QString text = this->text().isEmpty() ? QStringLiteral(" ") : this->text();
     // resize() keeps the top-left corner where it is.
     resize(fontMetrics().size(0, text));

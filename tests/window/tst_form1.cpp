@@ -23,6 +23,8 @@
 #include "platform/trzedit.h"
 #include "window/form1.h"
 
+#include "box_closing.h"
+
 namespace {
 
 struct BoxSeen {
@@ -270,31 +272,17 @@ void TestForm1::tabCyclesThroughFieldsAndButton() {
 }
 
 void TestForm1::boxClosesEveryWay_data() {
-    QTest::addColumn<int>("way");
-    QTest::newRow("Enter") << 0;
-    QTest::newRow("Escape") << 1;
-    QTest::newRow("click on OK") << 2;
-    QTest::newRow("close box") << 3;
+    QTest::addColumn<BoxClosing>("way");
+    QTest::newRow("Enter") << BoxClosing::Enter;
+    QTest::newRow("Escape") << BoxClosing::Escape;
+    QTest::newRow("click on OK") << BoxClosing::ClickOnOk;
+    QTest::newRow("close box") << BoxClosing::CloseBox;
 }
 
 void TestForm1::boxClosesEveryWay() {
-    QFETCH(int, way);
+    QFETCH(BoxClosing, way);
     TypeDraw(form_->s1, "4a1");
-    const auto close = [way](QMessageBox* box) {
-        switch (way) {
-            case 0:
-                QTest::keyClick(box, Qt::Key_Enter);
-                break;
-            case 1:
-                QTest::keyClick(box, Qt::Key_Escape);
-                break;
-            case 2:
-                QTest::mouseClick(box->findChild<QPushButton*>(), Qt::LeftButton);
-                break;
-            default:
-                box->close();
-        }
-    };
+    const auto close = [way](QMessageBox* box) { CloseBox(box, way); };
     const auto seen =
         RunWatchingForBox([&] { QTest::mouseClick(form_->RzButton1, Qt::LeftButton); }, close);
     QVERIFY(seen->shown);

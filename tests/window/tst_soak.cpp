@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "banker/banker.h"
+#include "box_closing.h"
 #include "platform/tapplication.h"
 #include "platform/tlabel.h"
 #include "platform/trzbutton.h"
@@ -92,19 +93,7 @@ bool Press(TForm1& form, int closeWay) {
         if (box == nullptr)
             return;
         boxSeen = true;
-        switch (closeWay % 4) {
-            case 0:
-                QTest::keyClick(box, Qt::Key_Return);
-                break;
-            case 1:
-                QTest::keyClick(box, Qt::Key_Escape);
-                break;
-            case 2:
-                QTest::mouseClick(box->findChild<QPushButton*>(), Qt::LeftButton);
-                break;
-            default:
-                box->close();
-        }
+        CloseBox(box, static_cast<BoxClosing>(closeWay % 4));
     });
     QTest::mouseClick(form.RzButton1, Qt::LeftButton);
     QCoreApplication::processEvents();
