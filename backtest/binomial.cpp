@@ -1,0 +1,136 @@
+#include "backtest/binomial.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+namespace backtest {
+namespace {
+
+// Counts whose probabilities differ by less than this relative amount count as equally likely,
+// so that rounding does not drop an outcome as likely as the observed one.
+constexpr double kLogTolerance = 1e-7;
+
+class Binomial {
+  public:
+    Binomial(std::uint64_t trials, double chance)
+        : n_(static_cast<double>(trials)),
+          trials_(trials),
+          logChance_(std::log(chance)),
+          logMiss_(std::log1p(-chance)),
+          odds_(chance / (1 - chance)),
+          logNFactorial_(std::lgamma(n_ + 1)) {}
+
+    double LogPmf(std::uint64_t k) const {
+        const double kk = static_cast<double>(k);
+        return logNFactorial_ - std::lgamma(kk + 1) - std::lgamma(n_ - kk + 1) + kk * logChance_ +
+               (n_ - kk) * logMiss_;
+    }
+
+    // log of the sum of pmf(k) for k from `start` stepping by `step` (+1 or -1) to the end of its
+    // side. Terms fall away from the mode, so the sum stops once they no longer change it.
+    double LogTail(std::uint64_t start, int step) const {
+        double term = 1;  // pmf(k) / pmf(start)
+        double sum = 0;
+        std::uint64_t k = start;
+        while (true) {
+            sum += term;
+            if (term < sum * 1e-17)
+                break;
+            if (step > 0) {
+                if (k == trials_)
+                    break;
+                term *= static_cast<double>(trials_ - k) / static_cast<double>(k + 1) * odds_;
+                ++k;
+            } else {
+                if (k == 0)
+                    break;
+                term *= static_cast<double>(k) / static_cast<double>(trials_ - k + 1) / odds_;
+                --k;
+            }
+        }
+        return LogPmf(start) + std::log(sum);
+    }
+
+    std::uint64_t Mode() const {
+        return std::min(trials_, static_cast<std::uint64_t>(std::floor((n_ + 1) * std::exp(logChance_))));
+    }
+
+  private:
+    double n_;
+    std::uint64_t trials_;
+    double logChance_;
+    double logMiss_;
+    double odds_;
+    double logNFactorial_;
+};
+
+double LogAddExp(double a, double b) {
+    if (std::isinf(a) && a < 0)
+        return b;
+    if (std::isinf(b) && b < 0)
+        return a;
+    const double high = std::max(a, b);
+    return high + std::log1p(std::exp(std::min(a, b) - high));
+}
+
+}  // namespace
+
+double TwoSidedBinomialP(std::uint64_t hits, std::uint64_t trials, double chance) {
+    if (trials == 0)
+        return 1;
+    if (chance <= 0)
+        return hits == 0 ? 1 : 0;
+    if (chance >= 1)
+        return hits == trials ? 1 : 0;
+
+    const Binomial b(trials, chance);
+    const double limit = b.LogPmf(hits) + kLogTolerance;
+    const std::uint64_t mode = b.Mode();
+    const double minusInfinity = -std::numeric_limits<double>::infinity();
+
+    // The pmf rises up to the mode and falls after it, so the counts no more likely than the
+    // observed one are [0, low] and [high, trials]: each boundary is found by bisection.
+    double logP = minusInfinity;
+    if (mode > 0 && b.LogPmf(0) <= limit) {
+        std::uint64_t in = 0;  // pmf(in) <= limit
+        std::uint64_t out = mode;  // pmf(out) > limit, or the mode itself
+        while (out - in > 1) {
+            const std::uint64_t mid = in + (out - in) / 2;
+            (b.LogPmf(mid) <= limit ? in : out) = mid;
+        }
+        logP = LogAddExp(logP, b.LogTail(in, -1));
+    }
+    if (b.LogPmf(trials) <= limit) {
+        std::uint64_t in = trials;
+        std::uint64_t out = mode;  // checked separately: the mode may itself be in
+        if (b.LogPmf(mode) <= limit) {
+            in = mode;
+        } else {
+            while (in - out > 1) {
+                const std::uint64_t mid = out + (in - out) / 2;
+                (b.LogPmf(mid) <= limit ? in : out) = mid;
+            }
+        }
+        logP = LogAddExp(logP, b.LogTail(in, +1));
+    }
+    return std::min(1.0, std::exp(logP));
+}
+
+std::vector<double> HolmAdjusted(const std::vector<double>& p) {
+    std::vector<std::size_t> order(p.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return p[a] < p[b]; });
+    std::vector<double> adjusted(p.size());
+    double running = 0;
+    for (std::size_t rank = 0; rank < order.size(); ++rank) {
+        const double scaled = static_cast<double>(p.size() - rank) * p[order[rank]];
+        running = std::max(running, std::min(1.0, scaled));
+        adjusted[order[rank]] = running;
+    }
+    return adjusted;
+}
+
+}  // namespace backtest

@@ -1,0 +1,159 @@
+// mosuan-backtest: how the banker rules fared over a draw history, against plain chance.
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTranslator>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backtest/history_file.h"
+#include "backtest/plot.h"
+#include "backtest/report_json.h"
+#include "backtest/report_table.h"
+#include "backtest/scorer.h"
+
+namespace {
+
+// Exit status for bad input or a bad command line; nothing is printed on standard output then.
+constexpr int kBadInput = 2;
+// Points per line of the chart, however long the history.
+constexpr std::size_t kPlotPoints = 2000;
+
+void Print(std::FILE* stream, const QByteArray& text) {
+    std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stream);
+    std::fflush(stream);
+}
+
+int Fail(const QString& message) {
+    Print(stderr, message.toUtf8() + '\n');
+    return kBadInput;
+}
+
+int UsageError(const QString& message) {
+    return Fail(QStringLiteral("mosuan-backtest: %1\n%2")
+                    .arg(message, QCoreApplication::translate(
+                                      "main", "Try 'mosuan-backtest --help' for more.")));
+}
+
+// The chart needs fonts, so a QGuiApplication; without one, plain Qt Core is enough and faster.
+// Nothing is ever shown, so the chart is drawn on the offscreen platform, display or not.
+std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--")
+            break;
+        if (arg.rfind("--plot", 0) == 0) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            return std::make_unique<QGuiApplication>(argc, argv);
+        }
+    }
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
+void InstallTranslations(QCoreApplication& app) {
+    auto* own = new QTranslator(&app);
+    if (own->load(QLocale(), QStringLiteral("mosuan-backtest"), QStringLiteral("_"),
+                  QStringLiteral(":/i18n")))
+        QCoreApplication::installTranslator(own);
+    // Qt's own words of --help, when Debian's qt6-translations-l10n has them.
+    auto* qt = new QTranslator(&app);
+    if (qt->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qt);
+}
+
+std::optional<QSize> ParseSize(const QString& text) {
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{2,5})x(\\d{2,5})$"));
+    const QRegularExpressionMatch m = pattern.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QSize size(m.captured(1).toInt(), m.captured(2).toInt());
+    if (size.width() < 200 || size.height() < 150 || size.width() > 10000 ||
+        size.height() > 10000)
+        return std::nullopt;
+    return size;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::unique_ptr<QCoreApplication> app = MakeApplication(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("mosuan-backtest"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(MOSUAN_VERSION));
+    InstallTranslations(*app);
+
+    const auto tr = [](const char* text) { return QCoreApplication::translate("main", text); };
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        tr("Scores the banker rules over a draw history, oldest draw first: for every three "
+           "consecutive draws, the prediction from the first two against the third, for each "
+           "kind of prediction, beside the chance that a random draw gives."));
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 tr("The draw history, one draw a line; - for standard input."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption json(QStringLiteral("json"), tr("Print JSON instead of the table."));
+    const QCommandLineOption newestFirst(QStringLiteral("newest-first"),
+                                         tr("The history lists the newest draw first."));
+    const QCommandLineOption plot(
+        QStringLiteral("plot"),
+        tr("Also draw each kind's running hit rate against its chance into FILE (.svg or .png)."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption size(QStringLiteral("size"),
+                                  tr("Size of the chart in pixels (default 960x540)."),
+                                  QStringLiteral("WIDTHxHEIGHT"), QStringLiteral("960x540"));
+    parser.addOptions({json, newestFirst, plot, size});
+
+    if (!parser.parse(QCoreApplication::arguments()))
+        return UsageError(parser.errorText());
+    if (parser.isSet(help))
+        parser.showHelp(0);
+    if (parser.isSet(version))
+        parser.showVersion();
+    const QStringList files = parser.positionalArguments();
+    if (files.size() != 1)
+        return UsageError(files.isEmpty() ? tr("no history file given")
+                                          : tr("one history file at a time"));
+    const QString plotPath = parser.value(plot);
+    if (parser.isSet(plot) && !backtest::IsPlotFileName(plotPath))
+        return UsageError(tr("the chart's file name must end in .svg or .png: %1").arg(plotPath));
+    const std::optional<QSize> plotSize = ParseSize(parser.value(size));
+    if (!plotSize)
+        return UsageError(
+            tr("the chart's size must be WIDTHxHEIGHT, from 200x150 to 10000x10000: %1")
+                .arg(parser.value(size)));
+
+    const std::string path = files.front().toStdString();
+    backtest::Scorer scorer(parser.isSet(plot) ? kPlotPoints : 0);
+    std::optional<std::string> failure;
+    if (parser.isSet(newestFirst)) {
+        // Only the draws are kept, three bytes each, to be scored oldest first.
+        std::vector<backtest::Draw> draws;
+        backtest::HistoryReader reader([&](const backtest::Draw& d) { draws.push_back(d); });
+        failure = backtest::ReadHistoryFile(path, reader);
+        std::for_each(draws.rbegin(), draws.rend(), [&](const auto& d) { scorer.Add(d); });
+    } else {
+        backtest::HistoryReader reader([&](const backtest::Draw& d) { scorer.Add(d); });
+        failure = backtest::ReadHistoryFile(path, reader);
+    }
+    if (failure)
+        return Fail(QString::fromStdString(*failure));
+    if (scorer.Draws() < 3)
+        return Fail(QString::fromStdString(backtest::TooFewDrawsMessage(path, scorer.Draws())));
+
+    const backtest::Summary summary = scorer.Summarise();
+    if (parser.isSet(plot)) {
+        if (const auto error =
+                backtest::WritePlot(plotPath, *plotSize, scorer.Trace().Points(), summary))
+            return Fail(*error);
+    }
+    Print(stdout, parser.isSet(json) ? QByteArray::fromStdString(backtest::FormatJson(summary))
+                                     : backtest::FormatTable(summary).toUtf8());
+    return 0;
+}

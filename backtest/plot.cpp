@@ -1,0 +1,182 @@
+#include "backtest/plot.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QSvgGenerator>
+#include <array>
+#include <cmath>
+
+#include "backtest/report_table.h"
+
+namespace backtest {
+namespace {
+
+// One colour per kind, in the order of kKinds; distinguishable for the common colour blindness.
+constexpr std::array<QRgb, kKindCount> kColours{0xffb8860b, 0xff708090, 0xff2e8b57, 0xff1f5fbf,
+                                               0xffc0392b};
+
+QString Tr(const char* text) {
+    return QCoreApplication::translate("Plot", text);
+}
+
+// A round step (1, 2 or 5 times a power of ten) giving about `count` ticks over `span`.
+double TickStep(double span, int count) {
+    const double raw = span / count;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (const double m : {1.0, 2.0, 5.0}) {
+        if (m * power >= raw)
+            return m * power;
+    }
+    return 10 * power;
+}
+
+class Chart {
+  public:
+    Chart(QPainter& p, QSize size, const std::vector<TracePoint>& trace, const Summary& summary)
+        : p_(p), trace_(trace), summary_(summary) {
+        const QFontMetrics fm = p_.fontMetrics();
+        area_ = QRectF(fm.horizontalAdvance(QStringLiteral("100%")) + 24, fm.height() * 2.5,
+                       size.width() - fm.horizontalAdvance(QStringLiteral("100%")) - 48,
+                       size.height() - fm.height() * 2.5 - fm.height() * 4.5);
+        lastX_ = std::max<double>(1, static_cast<double>(summary.predictions));
+    }
+
+    void Draw(QSize size) {
+        p_.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+        DrawAxes();
+        for (std::size_t k = 0; k < kKindCount; ++k)
+            DrawBand(k);
+        for (std::size_t k = 0; k < kKindCount; ++k)
+            DrawRate(k);
+        DrawLegend();
+        p_.setPen(Qt::black);
+        p_.drawText(QRectF(0, 0, size.width(), area_.top()), Qt::AlignCenter,
+                    Tr("Running hit rate of each kind against its chance (shaded: 95 % band)"));
+    }
+
+  private:
+    QPointF At(double predictions, double rate) const {
+        return {area_.left() + area_.width() * predictions / lastX_,
+                area_.bottom() - area_.height() * std::clamp(rate, 0.0, 1.0)};
+    }
+
+    void DrawAxes() {
+        const QFontMetrics fm = p_.fontMetrics();
+        p_.setPen(QPen(QColor(0xdd, 0xdd, 0xdd), 0));
+        for (int tenth = 0; tenth <= 10; ++tenth) {
+            const QPointF left = At(0, tenth / 10.0);
+            p_.setPen(QPen(QColor(0xdd, 0xdd, 0xdd), 0));
+            p_.drawLine(left, At(lastX_, tenth / 10.0));
+            p_.setPen(Qt::black);
+            p_.drawText(QRectF(0, left.y() - fm.height(), area_.left() - 6, 2 * fm.height()),
+                        Qt::AlignRight | Qt::AlignVCenter,
+                        QString::number(tenth * 10) + QLatin1Char('%'));
+        }
+        const double step = TickStep(lastX_, 6);
+        for (double x = 0; x <= lastX_ + step / 1e6; x += step) {
+            const QPointF foot = At(x, 0);
+            p_.drawLine(foot, foot + QPointF(0, 4));
+            p_.drawText(QRectF(foot.x() - 60, foot.y() + 6, 120, fm.height()), Qt::AlignHCenter,
+                        QString::number(static_cast<qint64>(x)));
+        }
+        p_.setPen(QPen(Qt::black, 1));
+        p_.drawRect(area_);
+        p_.drawText(QRectF(area_.left(), area_.bottom() + fm.height() + 8, area_.width(),
+                           fm.height()),
+                    Qt::AlignHCenter, Tr("predictions"));
+    }
+
+    // chance +- 1.96 standard errors of a rate over n predictions, at every traced n.
+    void DrawBand(std::size_t k) {
+        const double c = summary_.kinds[k].chance;
+        QPolygonF upper, lower;
+        for (const TracePoint& t : trace_) {
+            const auto n = static_cast<double>(t.predictions);
+            const double half = 1.96 * std::sqrt(c * (1 - c) / n);
+            upper << At(n, c + half);
+            lower.prepend(At(n, c - half));
+        }
+        QColor fill(kColours[k]);
+        fill.setAlpha(40);
+        p_.setPen(Qt::NoPen);
+        p_.setBrush(fill);
+        p_.drawPolygon(upper + lower);
+        p_.setBrush(Qt::NoBrush);
+        QPen dashed(QColor(kColours[k]), 1, Qt::DashLine);
+        p_.setPen(dashed);
+        p_.drawLine(At(0, c), At(lastX_, c));
+    }
+
+    void DrawRate(std::size_t k) {
+        QPolygonF line;
+        for (const TracePoint& t : trace_)
+            line << At(static_cast<double>(t.predictions),
+                       static_cast<double>(t.hits[k]) / static_cast<double>(t.predictions));
+        p_.setPen(QPen(QColor(kColours[k]), 1.5));
+        p_.drawPolyline(line);
+    }
+
+    void DrawLegend() {
+        const QFontMetrics fm = p_.fontMetrics();
+        double x = area_.left();
+        const double y = area_.bottom() + fm.height() * 3;
+        for (std::size_t k = 0; k < kKindCount; ++k) {
+            const QString text = Tr("%1 (chance %2 %)")
+                                     .arg(KindLabel(k))
+                                     .arg(100 * summary_.kinds[k].chance, 0, 'f', 1);
+            p_.setPen(QPen(QColor(kColours[k]), 3));
+            p_.drawLine(QPointF(x, y), QPointF(x + 20, y));
+            p_.setPen(Qt::black);
+            p_.drawText(QPointF(x + 26, y + fm.ascent() / 2.0 - 1), text);
+            x += 26 + fm.horizontalAdvance(text) + 18;
+        }
+    }
+
+    QPainter& p_;
+    const std::vector<TracePoint>& trace_;
+    const Summary& summary_;
+    QRectF area_;
+    double lastX_;
+};
+
+}  // namespace
+
+bool IsPlotFileName(const QString& path) {
+    return path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive) ||
+           path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
+}
+
+std::optional<QString> WritePlot(const QString& path, QSize size,
+                                 const std::vector<TracePoint>& trace, const Summary& summary) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return path + QLatin1String(": cannot write: ") + file.errorString();
+
+    if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&file);
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
+        svg.setTitle(QStringLiteral("mosuan-backtest"));
+        QPainter painter(&svg);
+        Chart(painter, size, trace, summary).Draw(size);
+    } else {
+        QImage image(size, QImage::Format_RGB32);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            Chart(painter, size, trace, summary).Draw(size);
+        }
+        if (!image.save(&file, "PNG"))
+            return path + QLatin1String(": cannot write the PNG picture");
+    }
+    if (!file.flush() || file.error() != QFileDevice::NoError)
+        return path + QLatin1String(": cannot write: ") + file.errorString();
+    return std::nullopt;
+}
+
+}  // namespace backtest

@@ -1,0 +1,23 @@
+// The chart of a backtest: each kind's running hit rate over the history against its chance and
+// the 95 % band around it, as an SVG or PNG file.
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "backtest/rate_trace.h"
+#include "backtest/scorer.h"
+
+namespace backtest {
+
+// Whether `path` names a kind of file WritePlot can write (.svg or .png).
+bool IsPlotFileName(const QString& path);
+
+// Writes the chart; returns the message to stop with when the file can't be written.
+// Needs a QGuiApplication (for fonts), on any platform plugin: nothing is shown.
+std::optional<QString> WritePlot(const QString& path, QSize size,
+                                 const std::vector<TracePoint>& trace, const Summary& summary);
+
+}  // namespace backtest

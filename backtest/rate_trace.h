@@ -1,0 +1,35 @@
+// The running hit count of every kind, kept at a bounded number of points however long the
+// history: when the points fill up, every other one is dropped and the spacing doubles.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "backtest/kinds.h"
+
+namespace backtest {
+
+struct TracePoint {
+    std::uint64_t predictions = 0;
+    std::array<std::uint64_t, kKindCount> hits{};
+};
+
+class RateTrace {
+  public:
+    // Keeps at most `capacity` points (at least 2) plus the last one; 0 keeps none.
+    explicit RateTrace(std::size_t capacity);
+
+    void Add(const TracePoint& now);
+    // The kept points and the latest totals, in order of predictions.
+    std::vector<TracePoint> Points() const;
+
+  private:
+    std::size_t capacity_;
+    std::uint64_t spacing_ = 1;
+    std::vector<TracePoint> points_;
+    TracePoint latest_;
+};
+
+}  // namespace backtest
