@@ -54,7 +54,8 @@ class Binomial {
     }
 
     std::uint64_t Mode() const {
-        return std::min(trials_, static_cast<std::uint64_t>(std::floor((n_ + 1) * std::exp(logChance_))));
+        return std::min(trials_,
+                        static_cast<std::uint64_t>(std::floor((n_ + 1) * std::exp(logChance_))));
     }
 
   private:
@@ -94,7 +95,7 @@ double TwoSidedBinomialP(std::uint64_t hits, std::uint64_t trials, double chance
     // observed one are [0, low] and [high, trials]: each boundary is found by bisection.
     double logP = minusInfinity;
     if (mode > 0 && b.LogPmf(0) <= limit) {
-        std::uint64_t in = 0;  // pmf(in) <= limit
+        std::uint64_t in = 0;      // pmf(in) <= limit
         std::uint64_t out = mode;  // pmf(out) > limit, or the mode itself
         while (out - in > 1) {
             const std::uint64_t mid = in + (out - in) / 2;

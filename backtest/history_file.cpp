@@ -59,8 +59,8 @@ std::optional<std::string> ReadHistoryFile(const std::string& path, HistoryReade
 }
 
 std::string TooFewDrawsMessage(const std::string& path, std::uint64_t draws) {
-    return HistoryName(path) + ": " + std::to_string(draws) +
-           (draws == 1 ? " draw" : " draws") + "; a backtest needs at least three";
+    return HistoryName(path) + ": " + std::to_string(draws) + (draws == 1 ? " draw" : " draws") +
+           "; a backtest needs at least three";
 }
 
 }  // namespace backtest

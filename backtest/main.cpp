@@ -20,6 +20,11 @@
 
 namespace {
 
+// The translation context of the command line's words.
+class Cli {
+    Q_DECLARE_TR_FUNCTIONS(Cli)
+};
+
 // Exit status for bad input or a bad command line; nothing is printed on standard output then.
 constexpr int kBadInput = 2;
 // Points per line of the chart, however long the history.
@@ -37,8 +42,7 @@ int Fail(const QString& message) {
 
 int UsageError(const QString& message) {
     return Fail(QStringLiteral("mosuan-backtest: %1\n%2")
-                    .arg(message, QCoreApplication::translate(
-                                      "main", "Try 'mosuan-backtest --help' for more.")));
+                    .arg(message, Cli::tr("Try 'mosuan-backtest --help' for more.")));
 }
 
 // The chart needs fonts, so a QGuiApplication; without one, plain Qt Core is enough and faster.
@@ -74,8 +78,7 @@ std::optional<QSize> ParseSize(const QString& text) {
     if (!m.hasMatch())
         return std::nullopt;
     const QSize size(m.captured(1).toInt(), m.captured(2).toInt());
-    if (size.width() < 200 || size.height() < 150 || size.width() > 10000 ||
-        size.height() > 10000)
+    if (size.width() < 200 || size.height() < 150 || size.width() > 10000 || size.height() > 10000)
         return std::nullopt;
     return size;
 }
@@ -88,25 +91,27 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationVersion(QStringLiteral(MOSUAN_VERSION));
     InstallTranslations(*app);
 
-    const auto tr = [](const char* text) { return QCoreApplication::translate("main", text); };
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        tr("Scores the banker rules over a draw history, oldest draw first: for every three "
-           "consecutive draws, the prediction from the first two against the third, for each "
-           "kind of prediction, beside the chance that a random draw gives."));
-    parser.addPositionalArgument(QStringLiteral("FILE"),
-                                 tr("The draw history, one draw a line; - for standard input."));
+        Cli::tr("Scores the banker rules over a draw history, oldest draw first: for every three "
+                "consecutive draws, the prediction from the first two against the third, for each "
+                "kind of prediction, beside the chance that a random draw gives."));
+    parser.addPositionalArgument(
+        QStringLiteral("FILE"),
+        Cli::tr("The draw history, one draw a line; - for standard input."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    const QCommandLineOption json(QStringLiteral("json"), tr("Print JSON instead of the table."));
+    const QCommandLineOption json(QStringLiteral("json"),
+                                  Cli::tr("Print JSON instead of the table."));
     const QCommandLineOption newestFirst(QStringLiteral("newest-first"),
-                                         tr("The history lists the newest draw first."));
+                                         Cli::tr("The history lists the newest draw first."));
     const QCommandLineOption plot(
         QStringLiteral("plot"),
-        tr("Also draw each kind's running hit rate against its chance into FILE (.svg or .png)."),
+        Cli::tr(
+            "Also draw each kind's running hit rate against its chance into FILE (.svg or .png)."),
         QStringLiteral("FILE"));
     const QCommandLineOption size(QStringLiteral("size"),
-                                  tr("Size of the chart in pixels (default 960x540)."),
+                                  Cli::tr("Size of the chart in pixels (default 960x540)."),
                                   QStringLiteral("WIDTHxHEIGHT"), QStringLiteral("960x540"));
     parser.addOptions({json, newestFirst, plot, size});
 
@@ -118,15 +123,16 @@ int main(int argc, char** argv) {
         parser.showVersion();
     const QStringList files = parser.positionalArguments();
     if (files.size() != 1)
-        return UsageError(files.isEmpty() ? tr("no history file given")
-                                          : tr("one history file at a time"));
+        return UsageError(files.isEmpty() ? Cli::tr("no history file given")
+                                          : Cli::tr("one history file at a time"));
     const QString plotPath = parser.value(plot);
     if (parser.isSet(plot) && !backtest::IsPlotFileName(plotPath))
-        return UsageError(tr("the chart's file name must end in .svg or .png: %1").arg(plotPath));
+        return UsageError(
+            Cli::tr("the chart's file name must end in .svg or .png: %1").arg(plotPath));
     const std::optional<QSize> plotSize = ParseSize(parser.value(size));
     if (!plotSize)
         return UsageError(
-            tr("the chart's size must be WIDTHxHEIGHT, from 200x150 to 10000x10000: %1")
+            Cli::tr("the chart's size must be WIDTHxHEIGHT, from 200x150 to 10000x10000: %1")
                 .arg(parser.value(size)));
 
     const std::string path = files.front().toStdString();

@@ -17,11 +17,11 @@ namespace {
 
 // One colour per kind, in the order of kKinds; distinguishable for the common colour blindness.
 constexpr std::array<QRgb, kKindCount> kColours{0xffb8860b, 0xff708090, 0xff2e8b57, 0xff1f5fbf,
-                                               0xffc0392b};
+                                                0xffc0392b};
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("Plot", text);
-}
+class Plot {
+    Q_DECLARE_TR_FUNCTIONS(Plot)
+};
 
 // A round step (1, 2 or 5 times a power of ten) giving about `count` ticks over `span`.
 double TickStep(double span, int count) {
@@ -54,8 +54,9 @@ class Chart {
             DrawRate(k);
         DrawLegend();
         p_.setPen(Qt::black);
-        p_.drawText(QRectF(0, 0, size.width(), area_.top()), Qt::AlignCenter,
-                    Tr("Running hit rate of each kind against its chance (shaded: 95 % band)"));
+        p_.drawText(
+            QRectF(0, 0, size.width(), area_.top()), Qt::AlignCenter,
+            Plot::tr("Running hit rate of each kind against its chance (shaded: 95 % band)"));
     }
 
   private:
@@ -85,9 +86,9 @@ class Chart {
         }
         p_.setPen(QPen(Qt::black, 1));
         p_.drawRect(area_);
-        p_.drawText(QRectF(area_.left(), area_.bottom() + fm.height() + 8, area_.width(),
-                           fm.height()),
-                    Qt::AlignHCenter, Tr("predictions"));
+        p_.drawText(
+            QRectF(area_.left(), area_.bottom() + fm.height() + 8, area_.width(), fm.height()),
+            Qt::AlignHCenter, Plot::tr("predictions"));
     }
 
     // chance +- 1.96 standard errors of a rate over n predictions, at every traced n.
@@ -125,7 +126,7 @@ class Chart {
         double x = area_.left();
         const double y = area_.bottom() + fm.height() * 3;
         for (std::size_t k = 0; k < kKindCount; ++k) {
-            const QString text = Tr("%1 (chance %2 %)")
+            const QString text = Plot::tr("%1 (chance %2 %)")
                                      .arg(KindLabel(k))
                                      .arg(100 * summary_.kinds[k].chance, 0, 'f', 1);
             p_.setPen(QPen(QColor(kColours[k]), 3));

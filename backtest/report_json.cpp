@@ -33,8 +33,8 @@ std::string FormatJson(const Summary& s) {
                "\"hits\": " + Number(k.hits) + ", \"predictions\": " + Number(k.predictions) +
                ", \"rate\": " + Number(k.rate) + ", \"chance\": " + Number(k.chance) +
                ", \"expected\": " + Number(k.expected) + ", \"z\": " + Number(k.z) +
-               ", \"p\": " + Number(k.p) +
-               ", \"longest_miss_run\": " + Number(k.longestMissRun) + "}";
+               ", \"p\": " + Number(k.p) + ", \"longest_miss_run\": " + Number(k.longestMissRun) +
+               "}";
         if (k.betterThanChance)
             better += (better.empty() ? "" : ", ") + Quoted(kKinds[i].name);
     }

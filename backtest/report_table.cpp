@@ -9,11 +9,10 @@
 namespace backtest {
 namespace {
 
-const char* const kContext = "Report";
-
-QString Tr(const char* text) {
-    return QCoreApplication::translate(kContext, text);
-}
+// The translation context of the report's words.
+class Report {
+    Q_DECLARE_TR_FUNCTIONS(Report)
+};
 
 constexpr std::array<const char*, kKindCount> kKindLabels{
     QT_TRANSLATE_NOOP("Report", "gold"), QT_TRANSLATE_NOOP("Report", "silver"),
@@ -50,14 +49,15 @@ QString Pad(const QString& text, int width, bool left) {
 }
 
 QString StatisticsNote() {
-    return Tr("exact two-sided binomial tests, Holm-corrected over the five kinds, alpha = %1")
+    return Report::tr(
+               "exact two-sided binomial tests, Holm-corrected over the five kinds, alpha = %1")
         .arg(Summary::kAlpha);
 }
 
 }  // namespace
 
 QString KindLabel(std::size_t kind) {
-    return Tr(kKindLabels.at(kind));
+    return Report::tr(kKindLabels.at(kind));
 }
 
 QString FormatVerdict(const Summary& summary) {
@@ -66,28 +66,27 @@ QString FormatVerdict(const Summary& summary) {
         const KindSummary& k = summary.kinds[i];
         if (!k.betterThanChance)
             continue;
-        better << Tr("%1 hit %2 against a chance of %3, %4 points more (Holm p = %5)")
+        better << Report::tr("%1 hit %2 against a chance of %3, %4 points more (Holm p = %5)")
                       .arg(KindLabel(i), Percent(k.rate), Percent(k.chance),
                            QString::number(100 * (k.rate - k.chance), 'f', 1),
                            Probability(k.holmP));
     }
     if (better.isEmpty())
-        return Tr("Verdict: no kind did better than chance (%1).").arg(StatisticsNote());
-    return Tr("Verdict: better than chance (%1): %2.")
-        .arg(StatisticsNote(), better.join(Tr("; ")));
+        return Report::tr("Verdict: no kind did better than chance (%1).").arg(StatisticsNote());
+    return Report::tr("Verdict: better than chance (%1): %2.")
+        .arg(StatisticsNote(), better.join(Report::tr("; ")));
 }
 
 QString FormatTable(const Summary& summary) {
     std::vector<QStringList> rows;
-    rows.push_back({Tr("kind"), Tr("hits"), Tr("rate"), Tr("chance"), Tr("expected"),
-                    QStringLiteral("z"), QStringLiteral("p"), Tr("Holm p"),
-                    Tr("longest miss run")});
+    rows.push_back({Report::tr("kind"), Report::tr("hits"), Report::tr("rate"),
+                    Report::tr("chance"), Report::tr("expected"), QStringLiteral("z"),
+                    QStringLiteral("p"), Report::tr("Holm p"), Report::tr("longest miss run")});
     for (std::size_t i = 0; i < kKindCount; ++i) {
         const KindSummary& k = summary.kinds[i];
-        rows.push_back({KindLabel(i), QString::number(k.hits), Percent(k.rate),
-                        Percent(k.chance), QString::number(k.expected, 'f', 2),
-                        QString::number(k.z, 'f', 2), Probability(k.p), Probability(k.holmP),
-                        QString::number(k.longestMissRun)});
+        rows.push_back({KindLabel(i), QString::number(k.hits), Percent(k.rate), Percent(k.chance),
+                        QString::number(k.expected, 'f', 2), QString::number(k.z, 'f', 2),
+                        Probability(k.p), Probability(k.holmP), QString::number(k.longestMissRun)});
     }
     std::vector<int> widths(static_cast<std::size_t>(rows.front().size()), 0);
     for (const QStringList& row : rows) {
@@ -96,8 +95,9 @@ QString FormatTable(const Summary& summary) {
                 std::max(widths[static_cast<std::size_t>(c)], DisplayWidth(row[c]));
     }
 
-    QString out = Tr("%1 draws, %2 predictions: each made from two draws and scored against "
-                     "the next.")
+    QString out = Report::tr(
+                      "%1 draws, %2 predictions: each made from two draws and scored against "
+                      "the next.")
                       .arg(summary.draws)
                       .arg(summary.predictions) +
                   QLatin1String("\n\n");

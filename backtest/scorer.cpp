@@ -93,7 +93,7 @@ Summary Scorer::Summarise() const {
         KindSummary& k = s.kinds[i];
         k.holmP = holm[i];
         k.betterThanChance =
-            k.predictions > 0 && k.holmP < Summary::kAlpha && static_cast<double>(k.hits) > k.expected;
+            k.predictions > 0 && k.holmP<Summary::kAlpha&& static_cast<double>(k.hits)> k.expected;
     }
     return s;
 }
