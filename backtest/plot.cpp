@@ -1,11 +1,13 @@
 #include "backtest/plot.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QRegularExpression>
 #include <QSvgGenerator>
 #include <array>
 #include <cmath>
@@ -158,13 +160,29 @@ std::optional<QString> WritePlot(const QString& path, QSize size,
         return path + QLatin1String(": cannot write: ") + file.errorString();
 
     if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&file);
-        svg.setSize(size);
-        svg.setViewBox(QRect(QPoint(0, 0), size));
-        svg.setTitle(QStringLiteral("mosuan-backtest"));
-        QPainter painter(&svg);
-        Chart(painter, size, trace, summary).Draw(size);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        {
+            QSvgGenerator svg;
+            svg.setOutputDevice(&buffer);
+            svg.setSize(size);
+            svg.setViewBox(QRect(QPoint(0, 0), size));
+            svg.setTitle(QStringLiteral("mosuan-backtest"));
+            QPainter painter(&svg);
+            Chart(painter, size, trace, summary).Draw(size);
+        }
+        // The generator gives the size in millimetres; a chart is wanted in pixels.
+        QByteArray text = buffer.data();
+        static const QRegularExpression mm(
+            QStringLiteral("<svg width=\"[0-9.]+mm\" height=\"[0-9.]+mm\""));
+        const QRegularExpressionMatch m = mm.match(QString::fromLatin1(text.left(200)));
+        if (m.hasMatch())
+            text.replace(m.capturedStart(), m.capturedLength(),
+                         QStringLiteral("<svg width=\"%1\" height=\"%2\"")
+                             .arg(size.width())
+                             .arg(size.height())
+                             .toLatin1());
+        file.write(text);
     } else {
         QImage image(size, QImage::Format_RGB32);
         {
