@@ -1,0 +1,103 @@
+// The exact binomial test and Holm's adjustment against sums done by hand and by brute force.
+#include "backtest/binomial.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using backtest::TwoSidedBinomialP;
+
+// Every outcome's probability, by repeated products in long double: no logarithms, no lgamma.
+double BruteForceP(int n, int x, double c) {
+    std::vector<long double> pmf(static_cast<std::size_t>(n) + 1);
+    for (int k = 0; k <= n; ++k) {
+        long double v = 1;
+        for (int i = 0; i < k; ++i)
+            v = v * (n - i) / (i + 1) * c;
+        for (int i = 0; i < n - k; ++i)
+            v *= 1 - c;
+        pmf[static_cast<std::size_t>(k)] = v;
+    }
+    long double sum = 0;
+    for (const long double v : pmf) {
+        if (v <= pmf[static_cast<std::size_t>(x)] * (1 + 1e-7L))
+            sum += v;
+    }
+    return static_cast<double>(sum);
+}
+
+TEST(TwoSidedBinomialP, HandComputedCases) {
+    // Ten fair coins, eight heads: outcomes 0, 1, 2, 8, 9, 10.
+    EXPECT_NEAR(TwoSidedBinomialP(8, 10, 0.5), (1 + 10 + 45) * 2 / 1024.0, 1e-14);
+    // Two predictions at 0.271, one hit: P(1) = 0.395118, P(2) = 0.073441, P(0) = 0.531441.
+    EXPECT_NEAR(TwoSidedBinomialP(1, 2, 0.271), 0.395118 + 0.073441, 1e-12);
+    EXPECT_DOUBLE_EQ(TwoSidedBinomialP(0, 2, 0.271), 1.0);  // the most likely outcome
+    // Five at 0.271, no hit: P(0) = 0.729^5 and the less likely 3, 4 and 5 hits.
+    const double q = 0.729, c = 0.271;
+    EXPECT_NEAR(
+        TwoSidedBinomialP(0, 5, c),
+        std::pow(q, 5) + 10 * std::pow(c, 3) * q * q + 5 * std::pow(c, 4) * q + std::pow(c, 5),
+        1e-12);
+}
+
+TEST(TwoSidedBinomialP, AgreesWithBruteForceForEveryOutcome) {
+    for (const int n : {1, 2, 3, 7, 20, 61, 150}) {
+        for (const double c : {0.271, 0.488, 0.784, 0.5}) {
+            for (int x = 0; x <= n; ++x) {
+                const double expected = BruteForceP(n, x, c);
+                EXPECT_NEAR(TwoSidedBinomialP(static_cast<std::uint64_t>(x),
+                                              static_cast<std::uint64_t>(n), c),
+                            expected, 1e-9 * expected + 1e-300)
+                    << x << " of " << n << " at " << c;
+            }
+        }
+    }
+}
+
+TEST(TwoSidedBinomialP, SymmetricInHitsAndMisses) {
+    for (const std::uint64_t x : {0u, 3u, 250u, 271u, 300u, 1000u})
+        EXPECT_NEAR(TwoSidedBinomialP(x, 1000, 0.271), TwoSidedBinomialP(1000 - x, 1000, 0.729),
+                    1e-12);
+}
+
+// A million predictions, against every outcome's probability summed in long double.
+TEST(TwoSidedBinomialP, StableForAMillionPredictions) {
+    const std::uint64_t n = 1'000'000;
+    const long double c = 0.271L;
+    std::vector<long double> pmf(n + 1);
+    const long double lnN = std::lgamma(static_cast<long double>(n) + 1);
+    for (std::uint64_t k = 0; k <= n; ++k) {
+        const auto kk = static_cast<long double>(k);
+        pmf[k] = std::exp(lnN - std::lgamma(kk + 1) - std::lgamma(n - kk + 1) + kk * std::log(c) +
+                          (n - kk) * std::log1p(-c));
+    }
+    const double sigma = std::sqrt(n * 0.271 * 0.729);
+    for (const double z : {0.0, -1.0, 2.0, -4.0, 8.0, 30.0}) {
+        const auto x = static_cast<std::uint64_t>(std::llround(271'000 + z * sigma));
+        long double expected = 0;
+        for (const long double v : pmf) {
+            if (v <= pmf[x] * (1 + 1e-7L))
+                expected += v;
+        }
+        EXPECT_NEAR(TwoSidedBinomialP(x, n, 0.271) / static_cast<double>(expected), 1.0, 1e-6)
+            << "z = " << z;
+    }
+    EXPECT_EQ(TwoSidedBinomialP(n, n, 0.271), 0.0);  // 0.271^1000000 is below every double
+    EXPECT_EQ(TwoSidedBinomialP(0, n, 0.271), 0.0);
+}
+
+TEST(HolmAdjusted, StepsDownAndStaysMonotone) {
+    // Sorted 0.005, 0.01, 0.03, 0.04, 0.5 times 5, 4, 3, 2, 1; each at least the one before.
+    const std::vector<double> adjusted = backtest::HolmAdjusted({0.01, 0.04, 0.03, 0.005, 0.5});
+    const std::vector<double> expected{0.04, 0.09, 0.09, 0.025, 0.5};
+    ASSERT_EQ(adjusted.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(adjusted[i], expected[i], 1e-15) << i;
+    EXPECT_EQ(backtest::HolmAdjusted({0.3, 0.9}), (std::vector<double>{0.6, 0.9}));
+}
+
+}  // namespace

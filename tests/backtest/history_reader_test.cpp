@@ -1,0 +1,187 @@
+// Reading draw histories: the shapes real exports have, and the exact messages for the others.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backtest/history_file.h"
+#include "backtest/history_reader.h"
+#include "backtest/quoted_line.h"
+
+namespace {
+
+using backtest::Draw;
+using backtest::HistoryReader;
+
+std::string Joined(const std::vector<Draw>& draws) {
+    std::string text;
+    for (const Draw& d : draws)
+        text += std::string(backtest::DrawText(d)) + " ";
+    return text;
+}
+
+// A history written to a temporary file, read as the command reads it.
+struct FileRead {
+    std::vector<Draw> draws;
+    std::optional<std::string> message;
+};
+
+class TempFile {
+  public:
+    explicit TempFile(const std::string& content) {
+        path_ = (std::filesystem::temp_directory_path() /
+                 ("history-" + std::to_string(::getpid()) + "-" + std::to_string(next_++) + ".csv"))
+                    .string();
+        std::ofstream(path_, std::ios::binary) << content;
+    }
+    ~TempFile() { std::remove(path_.c_str()); }
+    const std::string& path() const { return path_; }
+
+  private:
+    static inline int next_ = 0;
+    std::string path_;
+};
+
+FileRead ReadFile(const std::string& path) {
+    FileRead result;
+    HistoryReader reader([&](const Draw& d) { result.draws.push_back(d); });
+    result.message = backtest::ReadHistoryFile(path, reader);
+    return result;
+}
+
+struct Shape {
+    const char* name;
+    std::string text;
+    const char* draws;  // as Joined gives them
+};
+
+class AcceptedShapes : public testing::TestWithParam<Shape> {};
+
+TEST_P(AcceptedShapes, GiveTheirDraws) {
+    const TempFile file(GetParam().text);
+    const FileRead read = ReadFile(file.path());
+    EXPECT_EQ(read.message, std::nullopt);
+    EXPECT_EQ(Joined(read.draws), GetParam().draws);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Histories, AcceptedShapes,
+    testing::Values(
+        Shape{"BareDraws", "123\n045\n", "123 045 "},
+        Shape{"IssueDateDraw", "2024001,2024-01-01,123\n2024002,2024-01-02,007\n", "123 007 "},
+        Shape{"IssueAndDigits", "2024001 1 2 3\n2024002 0 0 9\n", "123 009 "},
+        Shape{"IssueAndDigitsByComma", "2024001,1,2,3\n", "123 "},
+        Shape{"Tabs", "2024001\t2024-01-01\t456\n", "456 "},
+        Shape{"Semicolons", "2024001;2024-01-01;456\n", "456 "},
+        Shape{"MixedAndRepeatedSeparators", "  2024001 ,\t 7 ;8  9 \n", "789 "},
+        Shape{"ShortIssueBeforeDigits", "001 1 2 3\n", "123 "},
+        Shape{"DrawBeforeOtherNumbers", "2024001,123,6,12\n", "123 "},
+        Shape{"EnglishHeader", "issue,date,draw\n2024001,2024-01-01,123\n", "123 "},
+        Shape{"ChineseHeader", "期号,开奖日期,开奖号码\n2024001,2024-01-01,123\n", "123 "},
+        Shape{"HeaderAfterCommentsAndBlanks", "# export\n\nissue draw\n1 123\n", "123 "},
+        Shape{"CommentsAndBlankLines", "123\n\n   \n# a note\n  # indented note\n456\n",
+              "123 456 "},
+        Shape{"ByteOrderMark",
+              "\xEF\xBB\xBF"
+              "123\n456\n",
+              "123 456 "},
+        Shape{"ByteOrderMarkBeforeHeader", "\xEF\xBB\xBFissue,draw\n1,123\n", "123 "},
+        Shape{"CrLf", "issue,draw\r\n1,123\r\n2,456\r\n", "123 456 "},
+        Shape{"NoFinalNewline", "123\n456", "123 456 "}, Shape{"Empty", "", ""}),
+    [](const testing::TestParamInfo<Shape>& shape) { return shape.param.name; });
+
+struct Rejected {
+    const char* name;
+    std::string text;
+    std::string message;  // after "FILE:"
+};
+
+class RejectedShapes : public testing::TestWithParam<Rejected> {};
+
+TEST_P(RejectedShapes, StopWithLineAndText) {
+    const TempFile file(GetParam().text);
+    const FileRead read = ReadFile(file.path());
+    EXPECT_EQ(read.message, file.path() + ":" + GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Histories, RejectedShapes,
+    testing::Values(
+        Rejected{"SecondHeader", "issue,draw\nissue,draw\n1,123\n",
+                 R"(2: no three-digit draw in "issue,draw")"},
+        Rejected{"BadLineAfterDraws", "123\n456\n12\n789\n", R"(3: no three-digit draw in "12")"},
+        Rejected{"FourDigits", "123\n1234\n", R"(2: no three-digit draw in "1234")"},
+        Rejected{"TwoSingleDigits", "123\n2024001 1 2\n",
+                 R"(2: no three-digit draw in "2024001 1 2")"},
+        Rejected{"FullWidthDigits", "123\n１２３\n", R"(2: no three-digit draw in "１２３")"},
+        Rejected{"DigitsWithSign", "123\n+12\n", R"(2: no three-digit draw in "+12")"},
+        Rejected{"LineNumberCountsBlanksAndComments", "123\n\n# c\n\nabc\n",
+                 R"(5: no three-digit draw in "abc")"},
+        Rejected{"ControlBytesEscaped", "123\nx\x01\ty\x7f\"\\\r\n",
+                 R"(2: no three-digit draw in "x\x01\ty\x7F\"\\")"},
+        Rejected{"InvalidUtf8Escaped", "123\n\xff\xc3(\xe4\xb8\n",
+                 R"(2: no three-digit draw in "\xFF\xC3(\xE4\xB8")"},
+        Rejected{"BidiOverrideEscaped",
+                 "123\nab\xE2\x80\xAE"
+                 "cd\n",
+                 R"(2: no three-digit draw in "ab\u202Ecd")"},
+        Rejected{"LongLineCut", "123\n" + std::string(100, 'a') + "\n",
+                 "2: no three-digit draw in \"" + std::string(60, 'a') + "…\""},
+        Rejected{"BadLastLineWithoutNewline", "123\n45", R"(2: no three-digit draw in "45")"},
+        Rejected{"NulBytes", std::string("123\n1\0003\n", 9),
+                 R"(2: no three-digit draw in "1\x003")"},
+        Rejected{"LineLongerThanTheCap", "123\n" + std::string(5000, '7') + "\n",
+                 "2: line longer than 4096 bytes: \"" + std::string(60, '7') + "…\""},
+        Rejected{"TooLongWithoutNewline", std::string(4097, ' '),
+                 "1: line longer than 4096 bytes: \"" + std::string(60, ' ') + "…\""}),
+    [](const testing::TestParamInfo<Rejected>& rejected) { return rejected.param.name; });
+
+TEST(HistoryFile, MissingFileAndDirectoryAreNamed) {
+    EXPECT_EQ(ReadFile("/nonexistent/history.csv").message,
+              "/nonexistent/history.csv: cannot open: No such file or directory");
+    const std::string directory = std::filesystem::temp_directory_path().string();
+    EXPECT_EQ(ReadFile(directory).message, directory + ": cannot read: Is a directory");
+}
+
+TEST(HistoryFile, TooFewDrawsMessage) {
+    EXPECT_EQ(backtest::TooFewDrawsMessage("h.csv", 1),
+              "h.csv: 1 draw; a backtest needs at least three");
+    EXPECT_EQ(backtest::TooFewDrawsMessage("-", 2),
+              "(standard input): 2 draws; a backtest needs at least three");
+}
+
+// Pieces may end anywhere, in a line end, a CR LF or a byte-order mark.
+TEST(HistoryReader, SameDrawsHoweverThePiecesAreCut) {
+    const std::string history = "\xEF\xBB\xBFissue,draw\r\n1,123\r\n\r\n# x\r\n2 4 5 6\r\n3;789";
+    for (std::size_t piece = 1; piece <= history.size(); ++piece) {
+        std::vector<Draw> draws;
+        HistoryReader reader([&](const Draw& d) { draws.push_back(d); });
+        for (std::size_t at = 0; at < history.size(); at += piece)
+            ASSERT_TRUE(reader.Feed(std::string_view(history).substr(at, piece)));
+        ASSERT_TRUE(reader.Finish());
+        EXPECT_EQ(Joined(draws), "123 456 789 ") << "pieces of " << piece;
+    }
+}
+
+TEST(HistoryReader, KeepsNoMoreThanTheCapOfAnEndlessLine) {
+    HistoryReader reader([](const Draw&) {});
+    const std::string megabyte(1 << 20, '1');
+    EXPECT_FALSE(reader.Feed(megabyte));
+    EXPECT_FALSE(reader.Feed(megabyte));  // ignored once stopped
+    ASSERT_TRUE(reader.Error());
+    EXPECT_EQ(reader.Error()->kind, backtest::LineError::Kind::kTooLong);
+    EXPECT_EQ(reader.Error()->text.size(), HistoryReader::kShownBytes);
+}
+
+TEST(QuoteLine, KeepsChineseAndCutsByCharacters) {
+    EXPECT_EQ(backtest::QuoteLine("期号,日期"), "\"期号,日期\"");
+    EXPECT_EQ(backtest::QuoteLine("一二三四", 2), "\"一二…\"");
+    EXPECT_EQ(backtest::QuoteLine("\xC2\x85"), "\"\\u0085\"");  // C1 control NEL
+}
+
+}  // namespace
