@@ -1,6 +1,7 @@
 // mosuan-backtest: how the banker rules fared over a draw history, against plain chance.
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -45,21 +46,6 @@ int UsageError(const QString& message) {
                     .arg(message, Cli::tr("Try 'mosuan-backtest --help' for more.")));
 }
 
-// The chart needs fonts, so a QGuiApplication; without one, plain Qt Core is enough and faster.
-// Nothing is ever shown, so the chart is drawn on the offscreen platform, display or not.
-std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--")
-            break;
-        if (arg.rfind("--plot", 0) == 0) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            return std::make_unique<QGuiApplication>(argc, argv);
-        }
-    }
-    return std::make_unique<QCoreApplication>(argc, argv);
-}
-
 void InstallTranslations(QCoreApplication& app) {
     auto* own = new QTranslator(&app);
     if (own->load(QLocale(), QStringLiteral("mosuan-backtest"), QStringLiteral("_"),
@@ -86,7 +72,7 @@ std::optional<QSize> ParseSize(const QString& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::unique_ptr<QCoreApplication> app = MakeApplication(argc, argv);
+    auto app = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("mosuan-backtest"));
     QCoreApplication::setApplicationVersion(QStringLiteral(MOSUAN_VERSION));
     InstallTranslations(*app);
@@ -155,8 +141,17 @@ int main(int argc, char** argv) {
 
     const backtest::Summary summary = scorer.Summarise();
     if (parser.isSet(plot)) {
+        // The chart's words need fonts, so a QGuiApplication; it starts only now, once the
+        // history has been read, and on the offscreen platform: nothing is ever shown.
+        QFile chart(plotPath);
+        if (!chart.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return Fail(plotPath + QLatin1String(": cannot write: ") + chart.errorString());
+        app.reset();
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+        InstallTranslations(*app);
         if (const auto error =
-                backtest::WritePlot(plotPath, *plotSize, scorer.Trace().Points(), summary))
+                backtest::WritePlot(chart, plotPath, *plotSize, scorer.Trace().Points(), summary))
             return Fail(*error);
     }
     Print(stdout, parser.isSet(json) ? QByteArray::fromStdString(backtest::FormatJson(summary))

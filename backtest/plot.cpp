@@ -153,12 +153,8 @@ bool IsPlotFileName(const QString& path) {
            path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
 }
 
-std::optional<QString> WritePlot(const QString& path, QSize size,
+std::optional<QString> WritePlot(QFile& file, const QString& path, QSize size,
                                  const std::vector<TracePoint>& trace, const Summary& summary) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return path + QLatin1String(": cannot write: ") + file.errorString();
-
     if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);

@@ -2,6 +2,7 @@
 // the 95 % band around it, as an SVG or PNG file.
 #pragma once
 
+#include <QFile>
 #include <QSize>
 #include <QString>
 #include <optional>
@@ -15,9 +16,10 @@ namespace backtest {
 // Whether `path` names a kind of file WritePlot can write (.svg or .png).
 bool IsPlotFileName(const QString& path);
 
-// Writes the chart; returns the message to stop with when the file can't be written.
-// Needs a QGuiApplication (for fonts), on any platform plugin: nothing is shown.
-std::optional<QString> WritePlot(const QString& path, QSize size,
+// Writes the chart into `file`, open for writing, as SVG or PNG by the suffix of `path`; returns
+// the message to stop with when it can't be written. Needs a QGuiApplication (for fonts), on any
+// platform plugin: nothing is shown.
+std::optional<QString> WritePlot(QFile& file, const QString& path, QSize size,
                                  const std::vector<TracePoint>& trace, const Summary& summary);
 
 }  // namespace backtest
