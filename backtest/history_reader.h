@@ -60,7 +60,6 @@ class HistoryReader {
     std::string pending_;  // the start of a line whose end has not come yet
     std::uint64_t line_ = 0;
     std::uint64_t draws_ = 0;
-    bool atStart_ = true;       // a byte-order mark may still come
     bool seenContent_ = false;  // a header is allowed only before this
     std::optional<LineError> error_;
 };

@@ -10,7 +10,8 @@ paints, with a stroke of ink, written the ways the window's own pictures
 are (an 8-bit palettised BMP, a baseline 4:4:4 JPEG) and a few other ways
 libjpeg and Qt read, plus copies cut short, so that the fuzzer starts from
 files that reach deep into the readers.  The draws are texts of the kind
-the two fields hold, a newline between previous and current.
+the two fields hold, a newline between previous and current. The histories
+are exports of the shapes mosuan-backtest reads, and one with a bad line.
 """
 
 import io
@@ -86,6 +87,17 @@ def seeds():
             "letter.txt": b"4a1\n000",
             "short.txt": b"12\n345",
             "full-width.txt": "０12\n345".encode("utf-8"),
+        },
+        # Histories for mosuan-backtest; the first byte sets the size of the pieces they are
+        # read in.
+        "fuzz_history": {
+            "export-with-header.csv": b"\x07\xef\xbb\xbfissue,date,draw\r\n"
+                                      b"2024001,2024-01-01,080\r\n2024002,2024-01-02,043\r\n"
+                                      b"2024003,2024-01-03,123\r\n2024004,2024-01-04,000",
+            "digit-fields.txt": b"\x03# digits one per field\n\n2024001 1 2 3\n"
+                                b"2024002;4;5;6\n2024003\t7\t8\t9\n001 0 0 0\n",
+            "bad-line.txt": b"\x01123\n456\n7\x008\n999\n",
+            "chinese-header.csv": b"\x05" + "期号,开奖号码\n1,555\n2,559\n3,569\n".encode("utf-8"),
         },
     }
 
