@@ -17,28 +17,51 @@ std::string Number(std::uint64_t value) {
     return std::to_string(value);
 }
 
-std::string Quoted(std::string_view name) {
-    return "\"" + std::string(name) + "\"";
+void AppendQuoted(std::string& out, std::string_view name) {
+    out += '"';
+    out += name;
+    out += '"';
+}
+
+// Appends `"key": value` after `separator`.
+template <class Value>
+void AppendField(std::string& out, std::string_view separator, std::string_view key, Value value) {
+    out += separator;
+    AppendQuoted(out, key);
+    out += ": ";
+    out += Number(value);
 }
 
 }  // namespace
 
 std::string FormatJson(const Summary& s) {
-    std::string out = "{\"draws\": " + Number(s.draws) +
-                      ", \"predictions\": " + Number(s.predictions) + ",\n \"kinds\": {";
+    std::string out = "{";
+    AppendField(out, "", "draws", s.draws);
+    AppendField(out, ", ", "predictions", s.predictions);
+    out += ",\n \"kinds\": {";
     std::string better;
     for (std::size_t i = 0; i < kKindCount; ++i) {
         const KindSummary& k = s.kinds[i];
-        out += (i == 0 ? "" : ",\n           ") + Quoted(kKinds[i].name) + ": {" +
-               "\"hits\": " + Number(k.hits) + ", \"predictions\": " + Number(k.predictions) +
-               ", \"rate\": " + Number(k.rate) + ", \"chance\": " + Number(k.chance) +
-               ", \"expected\": " + Number(k.expected) + ", \"z\": " + Number(k.z) +
-               ", \"p\": " + Number(k.p) + ", \"longest_miss_run\": " + Number(k.longestMissRun) +
-               "}";
-        if (k.betterThanChance)
-            better += (better.empty() ? "" : ", ") + Quoted(kKinds[i].name);
+        out += i == 0 ? "" : ",\n           ";
+        AppendQuoted(out, kKinds[i].name);
+        out += ": {";
+        AppendField(out, "", "hits", k.hits);
+        AppendField(out, ", ", "predictions", k.predictions);
+        AppendField(out, ", ", "rate", k.rate);
+        AppendField(out, ", ", "chance", k.chance);
+        AppendField(out, ", ", "expected", k.expected);
+        AppendField(out, ", ", "z", k.z);
+        AppendField(out, ", ", "p", k.p);
+        AppendField(out, ", ", "longest_miss_run", k.longestMissRun);
+        out += "}";
+        if (k.betterThanChance) {
+            better += better.empty() ? "" : ", ";
+            AppendQuoted(better, kKinds[i].name);
+        }
     }
-    out += "},\n \"better_than_chance\": [" + better + "]}\n";
+    out += "},\n \"better_than_chance\": [";
+    out += better;
+    out += "]}\n";
     return out;
 }
 
