@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,11 @@ struct Shape {
     const char* draws;  // as Joined gives them
 };
 
+// Test names carry the case's name; gtest would otherwise print the parameter's bytes.
+void PrintTo(const Shape& shape, std::ostream* out) {
+    *out << shape.name;
+}
+
 class AcceptedShapes : public testing::TestWithParam<Shape> {};
 
 TEST_P(AcceptedShapes, GiveTheirDraws) {
@@ -100,6 +106,10 @@ struct Rejected {
     std::string text;
     std::string message;  // after "FILE:"
 };
+
+void PrintTo(const Rejected& rejected, std::ostream* out) {
+    *out << rejected.name;
+}
 
 class RejectedShapes : public testing::TestWithParam<Rejected> {};
 

@@ -13,8 +13,8 @@ from pathlib import Path
 
 ICON_SIZES = (32, 48, 64, 96, 128)
 # Each library the window links against, and the font its captions need.
-REQUIRED_DEPENDS = ("libqt6core6", "libqt6gui6", "libqt6widgets6", "libjpeg62-turbo",
-                    "fonts-wqy-microhei")
+REQUIRED_DEPENDS = ("libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6svg6",
+                    "libjpeg62-turbo", "fonts-wqy-microhei")
 
 
 def run(*command, **kwargs):
@@ -30,6 +30,8 @@ def main():
     app_id = sys.argv[2]
     expected_files = {
         "/usr/bin/mosuan",
+        "/usr/bin/mosuan-backtest",
+        "/usr/share/man/man1/mosuan-backtest.1",
         f"/usr/share/applications/{app_id}.desktop",
         f"/usr/share/metainfo/{app_id}.metainfo.xml",
         "/usr/share/doc/mosuan/copyright",
@@ -56,8 +58,9 @@ def main():
         if set(files) != expected_files:
             failures.append(f"unexpected files {sorted(set(files) - expected_files)}, "
                             f"missing {sorted(expected_files - set(files))}")
-        if files.get("/usr/bin/mosuan", "") != "-rwxr-xr-x":
-            failures.append("/usr/bin/mosuan is not an executable for everyone")
+        for program in ("/usr/bin/mosuan", "/usr/bin/mosuan-backtest"):
+            if files.get(program, "") != "-rwxr-xr-x":
+                failures.append(f"{program} is not an executable for everyone")
 
         fields = {}
         for name in ("Package", "Version", "Section", "Maintainer", "Depends"):
