@@ -19,6 +19,17 @@ bool IsOneDigit(std::string_view field) {
     return field.size() == 1 && IsDigit(field[0]);
 }
 
+// A header names its columns; a first line of digits and punctuation without a draw is a broken
+// draw, not a header, and must not be skipped silently.
+bool HasLetter(std::string_view line) {
+    for (const char c : line) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || byte >= 0x80)
+            return true;
+    }
+    return false;
+}
+
 bool IsThreeDigits(std::string_view field) {
     return field.size() == 3 && IsDigit(field[0]) && IsDigit(field[1]) && IsDigit(field[2]);
 }
@@ -103,7 +114,7 @@ bool HistoryReader::TakeLine(std::string_view line) {
         return true;
 
     const std::optional<Draw> draw = ParseLine(line);
-    const bool header = !draw && !seenContent_;
+    const bool header = !draw && !seenContent_ && HasLetter(line);
     seenContent_ = true;
     if (header)
         return true;

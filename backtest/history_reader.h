@@ -3,8 +3,8 @@
 // A line holds one draw: its last three fields when each is one decimal digit ("2024001 1 2 3"),
 // or else its last field of exactly three decimal digits ("2024001,2024-01-01,123"). Fields are
 // separated by commas, tabs, semicolons or blanks. Blank lines and lines starting with '#' are
-// skipped, and so is the first line with content when it holds no draw (a header). A byte-order
-// mark at the start and CR before a line end are ignored.
+// skipped, and so is the first line with content when it holds no draw but a word (a header). A
+// byte-order mark at the start and CR before a line end are ignored.
 #pragma once
 
 #include <array>

@@ -89,6 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         Shape{"DrawBeforeOtherNumbers", "2024001,123,6,12\n", "123 "},
         Shape{"EnglishHeader", "issue,date,draw\n2024001,2024-01-01,123\n", "123 "},
         Shape{"ChineseHeader", "期号,开奖日期,开奖号码\n2024001,2024-01-01,123\n", "123 "},
+        Shape{"HeaderWithDigits", "Issue,Ball1,Ball2,Ball3\n2024001,1,2,3\n", "123 "},
         Shape{"HeaderAfterCommentsAndBlanks", "# export\n\nissue draw\n1 123\n", "123 "},
         Shape{"CommentsAndBlankLines", "123\n\n   \n# a note\n  # indented note\n456\n",
               "123 456 "},
@@ -124,6 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Rejected{"SecondHeader", "issue,draw\nissue,draw\n1,123\n",
                  R"(2: no three-digit draw in "issue,draw")"},
+        Rejected{"BrokenFirstDrawIsNoHeader", "2024001,2024-01-01,12\n2024002,2024-01-02,345\n",
+                 R"(1: no three-digit draw in "2024001,2024-01-01,12")"},
         Rejected{"BadLineAfterDraws", "123\n456\n12\n789\n", R"(3: no three-digit draw in "12")"},
         Rejected{"FourDigits", "123\n1234\n", R"(2: no three-digit draw in "1234")"},
         Rejected{"TwoSingleDigits", "123\n2024001 1 2\n",
