@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
             Cli::tr("the chart's size must be WIDTHxHEIGHT, from 200x150 to 10000x10000: %1")
                 .arg(parser.value(size)));
 
-    const std::string path = files.front().toStdString();
+    const std::string path = QFile::encodeName(files.front()).toStdString();
     backtest::Scorer scorer(parser.isSet(plot) ? kPlotPoints : 0);
     std::optional<std::string> failure;
     if (parser.isSet(newestFirst)) {
@@ -129,7 +129,8 @@ int main(int argc, char** argv) {
         std::vector<backtest::Draw> draws;
         backtest::HistoryReader reader([&](const backtest::Draw& d) { draws.push_back(d); });
         failure = backtest::ReadHistoryFile(path, reader);
-        std::for_each(draws.rbegin(), draws.rend(), [&](const auto& d) { scorer.Add(d); });
+        if (!failure)
+            std::for_each(draws.rbegin(), draws.rend(), [&](const auto& d) { scorer.Add(d); });
     } else {
         backtest::HistoryReader reader([&](const backtest::Draw& d) { scorer.Add(d); });
         failure = backtest::ReadHistoryFile(path, reader);
@@ -151,8 +152,10 @@ int main(int argc, char** argv) {
         app = std::make_unique<QGuiApplication>(argc, argv);
         InstallTranslations(*app);
         if (const auto error =
-                backtest::WritePlot(chart, plotPath, *plotSize, scorer.Trace().Points(), summary))
+                backtest::WritePlot(chart, plotPath, *plotSize, scorer.Trace().Points(), summary)) {
+            chart.remove();  // no half-written chart is left behind
             return Fail(*error);
+        }
     }
     Print(stdout, parser.isSet(json) ? QByteArray::fromStdString(backtest::FormatJson(summary))
                                      : backtest::FormatTable(summary).toUtf8());
