@@ -41,9 +41,10 @@ class Chart {
     Chart(QPainter& p, QSize size, const std::vector<TracePoint>& trace, const Summary& summary)
         : p_(p), trace_(trace), summary_(summary) {
         const QFontMetrics fm = p_.fontMetrics();
-        area_ = QRectF(fm.horizontalAdvance(QStringLiteral("100%")) + 24, fm.height() * 2.5,
-                       size.width() - fm.horizontalAdvance(QStringLiteral("100%")) - 48,
-                       size.height() - fm.height() * 2.5 - fm.height() * 4.5);
+        // Left of the plot: the rotated axis title, then the tick labels.
+        const double left = fm.height() * 1.5 + fm.horizontalAdvance(QStringLiteral("100%")) + 16;
+        area_ = QRectF(left, fm.height() * 2.5, size.width() - left - 24,
+                       size.height() - fm.height() * 2.5 - fm.height() * 6);
         lastX_ = std::max<double>(1, static_cast<double>(summary.predictions));
     }
 
@@ -91,6 +92,12 @@ class Chart {
         p_.drawText(
             QRectF(area_.left(), area_.bottom() + fm.height() + 8, area_.width(), fm.height()),
             Qt::AlignHCenter, Plot::tr("predictions"));
+        p_.save();
+        p_.translate(fm.height() * 0.5, area_.center().y());
+        p_.rotate(-90);
+        p_.drawText(QRectF(-area_.height() / 2, 0, area_.height(), fm.height()), Qt::AlignHCenter,
+                    Plot::tr("running hit rate"));
+        p_.restore();
     }
 
     // chance +- 1.96 standard errors of a rate over n predictions, at every traced n.
@@ -126,11 +133,16 @@ class Chart {
     void DrawLegend() {
         const QFontMetrics fm = p_.fontMetrics();
         double x = area_.left();
-        const double y = area_.bottom() + fm.height() * 3;
+        double y = area_.bottom() + fm.height() * 3;
         for (std::size_t k = 0; k < kKindCount; ++k) {
             const QString text = Plot::tr("%1 (chance %2 %)")
                                      .arg(KindLabel(k))
                                      .arg(100 * summary_.kinds[k].chance, 0, 'f', 1);
+            // A second row when the first is full.
+            if (x > area_.left() && x + 26 + fm.horizontalAdvance(text) > area_.right()) {
+                x = area_.left();
+                y += fm.height() * 1.4;
+            }
             p_.setPen(QPen(QColor(kColours[k]), 3));
             p_.drawLine(QPointF(x, y), QPointF(x + 20, y));
             p_.setPen(Qt::black);

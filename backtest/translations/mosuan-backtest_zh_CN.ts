@@ -62,6 +62,10 @@
         <source>%1 (chance %2 %)</source>
         <translation>%1（随机机会 %2%）</translation>
     </message>
+    <message>
+        <source>running hit rate</source>
+        <translation>累计命中率</translation>
+    </message>
 </context>
 <context>
     <name>Report</name>
