@@ -23,8 +23,9 @@ The look is brush and ink on rice paper.  The window draws its captions
 and digits on top of the pictures, so the painting keeps pale paper under
 the blue captions and the maroon credit text and puts dense ink under the
 yellow, silver and lime digits.  After writing, the files are read back
-and every caption box is measured with the WCAG 2 contrast ratio; the
-script exits non-zero if any box fails or a file is malformed.
+and every caption box is measured with the WCAG 2 contrast ratio, on the
+1x and on the 2x pictures; the script exits non-zero if any box fails or a
+file is malformed.
 
 Everything is drawn from named pseudo-random streams, so the output is the
 same on every run.
