@@ -97,10 +97,16 @@ void TImage::paintEvent(QPaintEvent* event) {
     const qreal ratio = painter.device()->devicePixelRatioF();
     if (TGraphic* sharp = SharpPicture(ratio)) {
         // At ratio 2 this is a plain copy of the 2x pixels; in between they are scaled down.
+        painter.save();
         painter.scale(0.5, 0.5);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, !qFuzzyCompare(ratio, 2.0));
         sharp->Draw(painter, QPoint(0, 0));
-        return;
+        painter.restore();
+        if (!sharp->Empty()) {
+            return;
+        }
+        // Its pixels failed to decode: the picture itself takes its place, now and from now on.
+        picture2x_.reset();
     }
     picture_->Draw(painter, QPoint(0, 0));
 }
@@ -118,6 +124,5 @@ TGraphic* TImage::SharpPicture(qreal ratio) {
             picture2x_.reset();
         }
     }
-    // One that failed to decode leaves the drawing to the picture itself.
-    return picture2x_ != nullptr && !picture2x_->Empty() ? picture2x_.get() : nullptr;
+    return picture2x_.get();
 }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QPixmap>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
 #include <cstdlib>
@@ -119,6 +120,8 @@ class TestHiDpi : public QObject {
     void cleanup();
     void picturesShowTheir2xDetail_data();
     void picturesShowTheir2xDetail();
+    void unusable2xPictureGivesWayToThePicture_data();
+    void unusable2xPictureGivesWayToThePicture();
     void framesEquallyThickOnAllSides_data();
     void framesEquallyThickOnAllSides();
 
@@ -199,6 +202,42 @@ void TestHiDpi::picturesShowTheir2xDetail() {
         QCOMPARE(grab, Rgb(twoX));
     }
     QVERIFY(image->Picture2x() != nullptr);
+}
+
+void TestHiDpi::unusable2xPictureGivesWayToThePicture_data() {
+    QTest::addColumn<QByteArray>("data");  // of the 2x file; empty: no such file
+    const QByteArray twoX = ReadResource(":/pictures/background@2x.jpg");
+    QTest::newRow("missing") << QByteArray();
+    QTest::newRow("another size") << ReadResource(":/pictures/banner@2x.bmp");
+    QTest::newRow("not a picture") << QByteArray("neither bitmap nor JPEG");
+    // The header reads, so the failure comes at the first paint.
+    QTest::newRow("scan cut short") << twoX.left(twoX.size() / 2);
+}
+
+void TestHiDpi::unusable2xPictureGivesWayToThePicture() {
+    QFETCH(QByteArray, data);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("background@2x.jpg");
+    if (!data.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(data) == data.size());
+    }
+    const QString oneX = ":/pictures/background.jpg";
+    const QSize size(200, 120);
+    TImage plain;
+    plain.setPictureFile(oneX);
+    plain.resize(size);
+    TImage image;
+    image.setPictureFile(oneX);
+    image.setPictureFile2x(path);
+    image.resize(size);
+
+    const QImage expected = Rgb(plain.grab().toImage());
+    QCOMPARE(Rgb(image.grab().toImage()), expected);
+    QVERIFY(image.Picture2x() == nullptr);
+    // and again, once the failure is known
+    QCOMPARE(Rgb(image.grab().toImage()), expected);
 }
 
 void TestHiDpi::framesEquallyThickOnAllSides_data() {
