@@ -72,6 +72,10 @@ def main():
     log = runtime / "weston.log"
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
     env.update(XDG_RUNTIME_DIR=str(runtime))
+    if "LSAN_OPTIONS" in env:
+        # libwayland-client has no frame pointers: without this, a leak's stack stops in it and
+        # the suppression of Qt's Wayland library beneath cannot match.
+        env["LSAN_OPTIONS"] += ":fast_unwind_on_malloc=0"
     compositor = subprocess.Popen(
         [weston, "--backend=headless-backend.so", f"--socket={socket}", "--no-config",
          "--idle-time=0", "--logger-scopes=log,proto", f"--log={log}"],
