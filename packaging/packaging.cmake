@@ -10,7 +10,15 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/${MOSUAN_APP_ID}.metainfo.xml.in ${MOSU
 
 install(FILES ${MOSUAN_DESKTOP_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${MOSUAN_METAINFO_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-foreach(size 32 48 64 96 128)
+# The icon's sizes in the desktop's icon theme are listed once, beside the icons, for this install
+# loop, the tests and the script that draws them.
+set(MOSUAN_ICON_SIZES_FILE ${PROJECT_SOURCE_DIR}/window/resources/icons/theme-sizes.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${MOSUAN_ICON_SIZES_FILE})
+file(STRINGS ${MOSUAN_ICON_SIZES_FILE} MOSUAN_ICON_SIZES REGEX "^[0-9]+$")
+if(NOT MOSUAN_ICON_SIZES)
+    message(FATAL_ERROR "${MOSUAN_ICON_SIZES_FILE} lists no icon size")
+endif()
+foreach(size IN LISTS MOSUAN_ICON_SIZES)
     install(FILES ${PROJECT_SOURCE_DIR}/window/resources/icons/calculator-${size}.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
             RENAME ${MOSUAN_APP_ID}.png)

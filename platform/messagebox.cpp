@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QWindow>
 
 #include "platform/tapplication.h"
 
@@ -68,6 +69,16 @@ void ShowMessage(const QString& text) {
     const QPointer<QWidget> previous = QApplication::activeWindow();
 
     CentredMessageBox box;
+    // A child of the calling window, so that a Wayland compositor, which decides where windows
+    // go, places it over that window and not somewhere of its own.
+    QWidget* owner = previous != nullptr ? previous->window() : nullptr;
+    if (owner == nullptr && Application != nullptr) {
+        owner = Application->MainForm();
+    }
+    if (owner != nullptr && owner->windowHandle() != nullptr) {
+        box.winId();
+        box.windowHandle()->setTransientParent(owner->windowHandle());
+    }
     box.setWindowTitle(Application != nullptr ? Application->Title()
                                               : QCoreApplication::applicationName());
     box.setIcon(QMessageBox::NoIcon);

@@ -18,6 +18,13 @@ class TImage : public QWidget {
     void setPicture(std::unique_ptr<TGraphic> picture);
     TGraphic* Picture() const { return picture_.get(); }
 
+    // The same picture at twice the size, drawn instead of the picture where a logical pixel is
+    // more than one device pixel. It is read only when first drawn there, so a window on a
+    // screen of ratio 1 never reads nor decodes it.
+    void setPictureFile2x(const QString& path);
+    // Null until the control has been drawn at a ratio above 1 with a usable 2x picture.
+    TGraphic* Picture2x() const { return picture2x_.get(); }
+
     void setAlign(TAlign align);
     TAlign Align() const { return align_; }
     // With alTop, the control takes its picture's height.
@@ -29,8 +36,13 @@ class TImage : public QWidget {
 
   private:
     void ApplyAutoSize();
+    // The 2x picture for drawing at `ratio`, or null to draw the picture itself.
+    TGraphic* SharpPicture(qreal ratio);
 
     std::unique_ptr<TGraphic> picture_;
+    QString picture2xPath_;
+    std::unique_ptr<TGraphic> picture2x_;
+    bool picture2xRead_ = false;
     TAlign align_ = alNone;
     bool autoSize_ = false;
 };

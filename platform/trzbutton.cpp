@@ -3,34 +3,19 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include "platform/devicepixels.h"
+
 namespace {
 
-// Frame, hot-track band, gap: the focus rectangle sits inside all three.
+// Frame and hot-track band, in logical pixels; the focus dots sit one pixel inside the band.
 constexpr int kFrameWidth = 1;
 constexpr int kBandWidth = 2;
-constexpr int kFocusInset = kFrameWidth + kBandWidth + 1;
 
 QColor Blend(const QColor& a, const QColor& b, int percentOfA) {
     const auto mix = [percentOfA](int x, int y) {
         return (x * percentOfA + y * (100 - percentOfA) + 50) / 100;
     };
     return QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()));
-}
-
-// Every other pixel, starting at the top-left corner, in the caption's colour.
-void DrawDottedRect(QPainter& painter, const QRect& r, const QColor& color) {
-    if (r.width() <= 0 || r.height() <= 0) {
-        return;
-    }
-    painter.setPen(color);
-    for (int x = r.left(); x <= r.right(); x += 2) {
-        painter.drawPoint(x, r.top());
-        painter.drawPoint(x, r.bottom());
-    }
-    for (int y = r.top(); y <= r.bottom(); y += 2) {
-        painter.drawPoint(r.left(), y);
-        painter.drawPoint(r.right(), y);
-    }
 }
 
 }  // namespace
@@ -65,28 +50,25 @@ void TRzButton::paintEvent(QPaintEvent* /*event*/) {
 
     painter.fillRect(all, pressed ? face.darker(115) : face);
 
-    painter.setPen(ColorToQColor(cl3DDkShadow));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(all.adjusted(0, 0, -1, -1));
-
-    if (hotTrack_ && (hovered_ || hasFocus())) {
-        const QColor band =
-            hovered_ ? HotTrackColor() : Blend(ColorToQColor(clHighlight), face, 50);
-        const QRect inner = all.adjusted(kFrameWidth, kFrameWidth, -kFrameWidth, -kFrameWidth);
-        painter.fillRect(inner.left(), inner.top(), inner.width(), kBandWidth, band);
-        painter.fillRect(inner.left(), inner.bottom() - kBandWidth + 1, inner.width(), kBandWidth,
-                         band);
-        painter.fillRect(inner.left(), inner.top(), kBandWidth, inner.height(), band);
-        painter.fillRect(inner.right() - kBandWidth + 1, inner.top(), kBandWidth, inner.height(),
-                         band);
-    }
-
     const QColor textColor =
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText);
-    if (hasFocus()) {
-        DrawDottedRect(painter,
-                       all.adjusted(kFocusInset, kFocusInset, -kFocusInset - 1, -kFocusInset - 1),
-                       textColor);
+    {
+        // Frame, band and focus dots in whole device pixels, so all four sides match.
+        DevicePixels pixels(painter, all);
+        const int frameWidth = pixels.Pixels(kFrameWidth);
+        const int bandWidth = pixels.Pixels(kBandWidth);
+        const QRect outer = pixels.Rect();
+        pixels.FillFrame(outer, frameWidth, ColorToQColor(cl3DDkShadow));
+        const QRect inner = outer.adjusted(frameWidth, frameWidth, -frameWidth, -frameWidth);
+        if (hotTrack_ && (hovered_ || hasFocus())) {
+            const QColor band =
+                hovered_ ? HotTrackColor() : Blend(ColorToQColor(clHighlight), face, 50);
+            pixels.FillFrame(inner, bandWidth, band);
+        }
+        if (hasFocus()) {
+            const int inset = bandWidth + pixels.Pixels(1);
+            pixels.DottedFrame(inner.adjusted(inset, inset, -inset, -inset), textColor);
+        }
     }
 
     painter.setFont(font());

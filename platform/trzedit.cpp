@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPalette>
 
+#include "platform/devicepixels.h"
+
 namespace {
 
 // Keeps the text clear of the bold frame.
@@ -72,14 +74,8 @@ void TRzEdit::paintEvent(QPaintEvent* event) {
         return;
     }
     QPainter painter(this);
-    const QColor frame = ColorToQColor(clBtnShadow);
-    const int thickness = FrameBold() ? 2 : 1;
-    const int w = width();
-    const int h = height();
-    painter.fillRect(0, 0, w, thickness, frame);
-    painter.fillRect(0, h - thickness, w, thickness, frame);
-    painter.fillRect(0, 0, thickness, h, frame);
-    painter.fillRect(w - thickness, 0, thickness, h, frame);
+    DevicePixels pixels(painter, rect());
+    pixels.FillFrame(pixels.Rect(), pixels.Pixels(FrameBold() ? 2 : 1), ColorToQColor(clBtnShadow));
 }
 
 void TRzEdit::enterEvent(QEnterEvent* event) {

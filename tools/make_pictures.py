@@ -12,15 +12,20 @@ image tools):
 
   banner.bmp              1000 x 80, 8 bits per pixel, 256-colour palette
   background.jpg          760 x 261 baseline JFIF, 4:4:4, about 85 KB
+  banner@2x.bmp           the banner drawn at 2000 x 160, in the same format
+  background@2x.jpg       the background drawn at 1520 x 522, baseline, 4:4:4,
+                          at the 1x picture's quality
   calculator.ico          128/96/64/48/32 px, 32 bpp BMP-style entries
-  icons/calculator-N.png  the same five icon images as RGBA PNG files
+  icons/calculator-N.png  the icon as RGBA PNG at every size listed in
+                          icons/theme-sizes.txt (the five above among them)
 
 The look is brush and ink on rice paper.  The window draws its captions
 and digits on top of the pictures, so the painting keeps pale paper under
 the blue captions and the maroon credit text and puts dense ink under the
 yellow, silver and lime digits.  After writing, the files are read back
-and every caption box is measured with the WCAG 2 contrast ratio; the
-script exits non-zero if any box fails or a file is malformed.
+and every caption box is measured with the WCAG 2 contrast ratio, on the
+1x and on the 2x pictures; the script exits non-zero if any box fails or a
+file is malformed.
 
 Everything is drawn from named pseudo-random streams, so the output is the
 same on every run.
@@ -39,8 +44,19 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 RES = os.path.join(ROOT, "window", "resources")
 BANNER_PATH = os.path.join(RES, "banner.bmp")
 BACKGROUND_PATH = os.path.join(RES, "background.jpg")
+BANNER_2X_PATH = os.path.join(RES, "banner@2x.bmp")
+BACKGROUND_2X_PATH = os.path.join(RES, "background@2x.jpg")
 ICO_PATH = os.path.join(RES, "calculator.ico")
+# The images of the icon embedded in the program.
 ICON_SIZES = (128, 96, 64, 48, 32)
+# The sizes installed into the desktop's icon theme, listed once for the
+# build, the package and this script.
+THEME_SIZES_PATH = os.path.join(RES, "icons", "theme-sizes.txt")
+
+
+def theme_sizes():
+    with open(THEME_SIZES_PATH, encoding="utf-8") as f:
+        return [int(line) for line in f if line.strip().isdigit()]
 
 
 def icon_png_path(size):
@@ -148,8 +164,8 @@ def value_noise(size, cell, rnd, cell_y=None):
     gw, gh = w // cell + 4, h // cy + 4
     grid = Image.frombytes("L", (gw, gh),
                            bytes(rnd.randrange(256) for _ in range(gw * gh)))
-    big = grid.resize((gw * cell, gh * cy), Image.BICUBIC)
-    return big.crop((cell, cy, cell + w, cy + h))
+    up = grid.resize((gw * cell * SCALE, gh * cy * SCALE), Image.BICUBIC)
+    return up.crop((cell * SCALE, cy * SCALE, (cell + w) * SCALE, (cy + h) * SCALE))
 
 
 def fbm(size, cells, rnd):
@@ -166,6 +182,7 @@ def fbm(size, cells, rnd):
 
 
 def grain(size, rnd, sigma):
+    size = canvas_size(size)
     w, h = size
     data = bytes(max(0, min(255, int(round(128 + rnd.gauss(0, sigma)))))
                  for _ in range(w * h))
@@ -187,8 +204,39 @@ def ramp(mask, lo, hi):
     return mask.point(f)
 
 
+# The banner and the background are drawn at 1x and at 2x from the same drawing: every
+# function takes its sizes and coordinates in 1x pixels and draws at SCALE times that, and the
+# random streams are drawn from in the same order at every scale, so both pictures show the same
+# strokes, drops and fibres.  Only the paper's grain is drawn per output pixel.
+SCALE = 1
+
+
+class drawn_at:
+    """`with drawn_at(2):` draws everything inside at twice the size."""
+
+    def __init__(self, scale):
+        self.scale = scale
+
+    def __enter__(self):
+        global SCALE
+        self.saved, SCALE = SCALE, self.scale
+
+    def __exit__(self, *exc):
+        global SCALE
+        SCALE = self.saved
+
+
+def canvas_size(size, ss=1):
+    """Pixels of a canvas for a 1x `size`, supersampled `ss` times."""
+    return (size[0] * SCALE * ss, size[1] * SCALE * ss)
+
+
+def size_1x(img):
+    return (img.width // SCALE, img.height // SCALE)
+
+
 def solid(size, colour):
-    return Image.new("RGB", size, colour)
+    return Image.new("RGB", canvas_size(size), colour)
 
 
 PAPER_LIGHT = (244, 238, 221)
@@ -213,7 +261,7 @@ def rice_paper(size, name):
     ss = 2
     for colour, count, alpha in (((252, 249, 238), w * h // 260, 0.75),
                                  ((205, 190, 158), w * h // 1300, 0.45)):
-        fib = Image.new("L", (w * ss, h * ss), 0)
+        fib = Image.new("L", canvas_size(size, ss), 0)
         d = ImageDraw.Draw(fib)
         for _ in range(count):
             x, y = rnd.uniform(0, w), rnd.uniform(0, h)
@@ -224,10 +272,11 @@ def rice_paper(size, name):
             for i in range(9):
                 s = length * i / 8
                 a = ang + bend * i
-                pts.append(((x + math.cos(a) * s) * ss,
-                            (y + math.sin(a) * s) * ss))
-            d.line(pts, fill=rnd.randint(120, 255), width=1)
-        fib = fib.resize(size, Image.BOX).filter(ImageFilter.GaussianBlur(0.4))
+                pts.append(((x + math.cos(a) * s) * ss * SCALE,
+                            (y + math.sin(a) * s) * ss * SCALE))
+            d.line(pts, fill=rnd.randint(120, 255), width=SCALE)
+        fib = fib.resize(canvas_size(size), Image.BOX).filter(
+            ImageFilter.GaussianBlur(0.4 * SCALE))
         fib = ramp(fib, 0, 110)
         paper = Image.composite(solid(size, colour), paper, scaled(fib, alpha))
 
@@ -290,8 +339,8 @@ def brush_stroke(size, path, name, *, bristles=56, dry_from=0.7,
     sideways, and towards the end of the stroke they run dry one after the
     other, leaving the white streaks of a dry brush."""
     rnd = stream(name)
-    w, h = size
-    canvas = Image.new("L", (w * ss, h * ss), 0)
+    zs = ss * SCALE
+    canvas = Image.new("L", canvas_size(size, ss), 0)
     d = ImageDraw.Draw(canvas)
     samples = resample(catmull_rom(path), 0.5)
     rmax = max(p[2] for p in samples)
@@ -324,9 +373,9 @@ def brush_stroke(size, path, name, *, bristles=56, dry_from=0.7,
             oo = o + wander * 2.0 / bristles * smooth(drift, i / 40)
             # the bristle spreads a little less as the brush lifts
             off = oo * (r - thick * 0.35)
-            p = ((x + nx * off) * ss, (y + ny * off) * ss)
+            p = ((x + nx * off) * zs, (y + ny * off) * zs)
             if inked and prev is not None:
-                d.line([prev, p], fill=shade, width=max(1, int(thick * ss)))
+                d.line([prev, p], fill=shade, width=max(1, int(thick * zs)))
             prev = p if inked else None
     return canvas.reduce(ss)
 
@@ -334,8 +383,8 @@ def brush_stroke(size, path, name, *, bristles=56, dry_from=0.7,
 def bleed(mask, name, radius=2.2, strength=0.4):
     """Ink creeping into the paper fibres around a wet stroke."""
     rnd = stream(name)
-    halo = mask.filter(ImageFilter.GaussianBlur(radius))
-    fibres = value_noise(mask.size, 2, rnd).point(lambda v: 110 + v * 145 // 255)
+    halo = mask.filter(ImageFilter.GaussianBlur(radius * SCALE))
+    fibres = value_noise(size_1x(mask), 2, rnd).point(lambda v: 110 + v * 145 // 255)
     halo = ImageChops.multiply(scaled(halo, strength * 255 / 255), fibres)
     return ImageChops.lighter(mask, halo)
 
@@ -343,9 +392,9 @@ def bleed(mask, name, radius=2.2, strength=0.4):
 def roughen(mask, name, amount=0.35, cell=2):
     """Fray the edge of a mask by a pixel or two."""
     rnd = stream(name)
-    n = value_noise(mask.size, cell, rnd).point(
+    n = value_noise(size_1x(mask), cell, rnd).point(
         lambda v: int(128 + (v - 128) * amount))
-    soft = mask.filter(ImageFilter.GaussianBlur(0.9))
+    soft = mask.filter(ImageFilter.GaussianBlur(0.9 * SCALE))
     edge = ramp(ImageChops.add(soft, n, 1.0, -128), 110, 170)
     return ImageChops.multiply(mask, edge)
 
@@ -358,7 +407,7 @@ def ink_colour(size, name):
 
 def apply(base, colour, mask):
     if isinstance(colour, tuple):
-        colour = solid(base.size, colour)
+        colour = Image.new("RGB", base.size, colour)
     return Image.composite(colour, base, mask)
 
 
@@ -371,7 +420,8 @@ def splatter(size, name, centre, spread, count, avoid, rmax=1.8):
     rnd = stream(name)
     w, h = size
     ss = 4
-    canvas = Image.new("L", (w * ss, h * ss), 0)
+    zs = ss * SCALE
+    canvas = Image.new("L", canvas_size(size, ss), 0)
     d = ImageDraw.Draw(canvas)
     cx, cy = centre
     placed = 0
@@ -386,12 +436,12 @@ def splatter(size, name, centre, spread, count, avoid, rmax=1.8):
         if not (0 <= x < w and 0 <= y < h) or keep_out(avoid, x, y, r + 2):
             continue
         # a drop, sometimes with a little tail pointing away from the centre
-        d.ellipse([(x - r) * ss, (y - r) * ss, (x + r) * ss, (y + r) * ss],
+        d.ellipse([(x - r) * zs, (y - r) * zs, (x + r) * zs, (y + r) * zs],
                   fill=rnd.randint(200, 255))
         if rnd.random() < 0.3:
             tx, ty = x + math.cos(a) * r * 2.2, y + math.sin(a) * r * 1.8
-            d.line([(x * ss, y * ss), (tx * ss, ty * ss)],
-                   fill=230, width=max(1, int(r * ss * 0.9)))
+            d.line([(x * zs, y * zs), (tx * zs, ty * zs)],
+                   fill=230, width=max(1, int(r * zs * 0.9)))
         placed += 1
     return canvas.reduce(ss)
 
@@ -401,8 +451,9 @@ def flecks(size, name, count, avoid, colour_lo, colour_hi, rmax=2.2):
     rnd = stream(name)
     w, h = size
     ss = 4
-    mask = Image.new("L", (w * ss, h * ss), 0)
-    shine = Image.new("L", (w * ss, h * ss), 0)
+    zs = ss * SCALE
+    mask = Image.new("L", canvas_size(size, ss), 0)
+    shine = Image.new("L", canvas_size(size, ss), 0)
     dm, ds = ImageDraw.Draw(mask), ImageDraw.Draw(shine)
     placed = 0
     tries = 0
@@ -418,8 +469,8 @@ def flecks(size, name, count, avoid, colour_lo, colour_hi, rmax=2.2):
         for i in range(n):
             a = a0 + 2 * math.pi * i / n + rnd.uniform(-0.4, 0.4)
             rr = r * rnd.uniform(0.45, 1.0)
-            poly.append(((x + math.cos(a) * rr) * ss,
-                         (y + math.sin(a) * rr * 0.8) * ss))
+            poly.append(((x + math.cos(a) * rr) * zs,
+                         (y + math.sin(a) * rr * 0.8) * zs))
         dm.polygon(poly, fill=rnd.randint(190, 255))
         ds.polygon(poly, fill=rnd.randint(0, 255))
         placed += 1
@@ -435,31 +486,32 @@ def seal(size, name, rect, style="coin"):
     rnd = stream(name)
     w, h = size
     ss = 8
+    zs = ss * SCALE
     x0, y0, x1, y1 = rect
-    m = Image.new("L", (w * ss, h * ss), 0)
+    m = Image.new("L", canvas_size(size, ss), 0)
     d = ImageDraw.Draw(m)
-    d.rounded_rectangle([x0 * ss, y0 * ss, x1 * ss, y1 * ss],
-                        radius=1.2 * ss, fill=255)
+    d.rounded_rectangle([x0 * zs, y0 * zs, x1 * zs, y1 * zs],
+                        radius=1.2 * zs, fill=255)
     cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
     side = min(x1 - x0, y1 - y0)
-    lw = max(1, int(side * 0.075 * ss))
+    lw = max(1, int(side * 0.075 * zs))
     # inner frame
     f = side * 0.12
-    d.rectangle([(x0 + f) * ss, (y0 + f) * ss, (x1 - f) * ss, (y1 - f) * ss],
+    d.rectangle([(x0 + f) * zs, (y0 + f) * zs, (x1 - f) * zs, (y1 - f) * zs],
                 outline=0, width=lw)
     # the coin and its square hole
     r = side * 0.27
-    d.ellipse([(cx - r) * ss, (cy - r) * ss, (cx + r) * ss, (cy + r) * ss],
+    d.ellipse([(cx - r) * zs, (cy - r) * zs, (cx + r) * zs, (cy + r) * zs],
               outline=0, width=lw)
     q = side * 0.09
-    d.rectangle([(cx - q) * ss, (cy - q) * ss, (cx + q) * ss, (cy + q) * ss],
+    d.rectangle([(cx - q) * zs, (cy - q) * zs, (cx + q) * zs, (cy + q) * zs],
                 outline=0, width=lw)
     # four rays from the frame's corners to the coin, like a cash tally
     for sx in (-1, 1):
         for sy in (-1, 1):
             a = (cx + sx * (side / 2 - f), cy + sy * (side / 2 - f))
             b = (cx + sx * r * 0.72, cy + sy * r * 0.72)
-            d.line([(a[0] * ss, a[1] * ss), (b[0] * ss, b[1] * ss)],
+            d.line([(a[0] * zs, a[1] * zs), (b[0] * zs, b[1] * zs)],
                    fill=0, width=max(1, lw // 2))
     m = m.reduce(ss)
     # uneven take: little gaps where the paper did not touch the stone
@@ -470,22 +522,25 @@ def seal(size, name, rect, style="coin"):
 
 
 def ridge_line(width, base, peaks, rough, rnd, cells=(60, 22, 8, 3)):
-    """A mountain skyline, y of the ridge for every x: the highest of some
+    """A mountain skyline, y of the ridge for every output column (in 1x
+    pixels, SCALE columns to a pixel): the highest of some
     peaks (x, height, half-width) with slightly hollow slopes, over a base
     line, with jagged noise of amplitude `rough` on top."""
-    noise = [0.0] * width
+    noise = [0.0] * (width * SCALE)
     amp = 1.0
     for cell in cells:
         knots = [rnd.uniform(-1, 1) for _ in range(width // cell + 3)]
-        for x in range(width):
+        for i in range(width * SCALE):
+            x = i / SCALE
             k = x / cell
             k0 = int(k)
             f = k - k0
             f = f * f * (3 - 2 * f)
-            noise[x] += amp * (knots[k0] * (1 - f) + knots[k0 + 1] * f)
+            noise[i] += amp * (knots[k0] * (1 - f) + knots[k0 + 1] * f)
         amp *= 0.5
     out = []
-    for x in range(width):
+    for i in range(width * SCALE):
+        x = i / SCALE
         lift = 0.0
         for px, height, half in peaks:
             u = (x - px) / half
@@ -494,7 +549,7 @@ def ridge_line(width, base, peaks, rough, rnd, cells=(60, 22, 8, 3)):
                 u = abs(u) * (1.15 if u < 0 else 0.9)
                 if u < 1:
                     lift = max(lift, height * math.cos(u * math.pi / 2) ** 2.2)
-        out.append(base - lift - rough * noise[x])
+        out.append(base - lift - rough * noise[i])
     return out
 
 
@@ -503,18 +558,20 @@ def mountains(size, name, ridge, fade, density, texture_cells=(3, 7)):
     over `fade` pixels below it."""
     rnd = stream(name)
     w, h = size
-    col = Image.new("L", (w, h), 0)
+    col = Image.new("L", canvas_size(size), 0)
     px = col.load()
     knots = [rnd.uniform(0.55, 1.3) for _ in range(w // 25 + 3)]
     fade_var = []
-    for x in range(w):
-        k0 = x // 25
+    for i in range(w * SCALE):
+        x = i / SCALE
+        k0 = int(x // 25)
         f = (x % 25) / 25
         fade_var.append(knots[k0] * (1 - f) + knots[k0 + 1] * f)
-    for x in range(w):
-        top = ridge[x]
-        fx = fade * fade_var[x]
-        for y in range(max(0, int(top) - 1), h):
+    # in output pixels from here on
+    for x in range(w * SCALE):
+        top = ridge[x] * SCALE
+        fx = fade * fade_var[x] * SCALE
+        for y in range(max(0, int(top) - 1), h * SCALE):
             u = (y - top) / fx
             if u < 0:
                 cover = max(0.0, 1 + u * fx)       # anti-aliased ridge
@@ -523,7 +580,7 @@ def mountains(size, name, ridge, fade, density, texture_cells=(3, 7)):
                 cover = 1.0
             v = cover * max(0.0, 1 - u) ** 1.6
             # a wet edge: the ridge itself a touch darker
-            v *= 1 + 0.5 * math.exp(-(y - top) / 2.5) if y >= top else 1
+            v *= 1 + 0.5 * math.exp(-(y - top) / (2.5 * SCALE)) if y >= top else 1
             px[x, y] = max(0, min(255, int(v * 255 * density)))
     tex = fbm(size, list(texture_cells), rnd).point(lambda v: 150 + v * 105 // 255)
     streak = value_noise(size, 2, rnd, cell_y=9).point(
@@ -536,7 +593,7 @@ def plum(size, name, branches, blossoms_at, petal=4.5):
     blossoms in thin cinnabar with dark stamens.  Returns (ink mask,
     petal mask, stamen mask)."""
     rnd = stream(name)
-    twigs = Image.new("L", size, 0)
+    twigs = Image.new("L", canvas_size(size), 0)
     for i, path in enumerate(branches):
         m = brush_stroke(size, path, "%s/branch%d" % (name, i),
                          bristles=14, dry_from=0.2, dryness=0.9,
@@ -544,8 +601,9 @@ def plum(size, name, branches, blossoms_at, petal=4.5):
         twigs = ImageChops.lighter(twigs, m)
     w, h = size
     ss = 4
-    petals = Image.new("L", (w * ss, h * ss), 0)
-    stamens = Image.new("L", (w * ss, h * ss), 0)
+    zs = ss * SCALE
+    petals = Image.new("L", canvas_size(size, ss), 0)
+    stamens = Image.new("L", canvas_size(size, ss), 0)
     dp, ds = ImageDraw.Draw(petals), ImageDraw.Draw(stamens)
     for (x, y, k) in blossoms_at:
         pr = petal * k * rnd.uniform(0.85, 1.1)
@@ -556,21 +614,21 @@ def plum(size, name, branches, blossoms_at, petal=4.5):
             px = x + math.cos(a) * pr * 0.8
             py = y + math.sin(a) * pr * 0.8 * squash
             rr = pr * 0.55
-            dp.ellipse([(px - rr) * ss, (py - rr) * ss,
-                        (px + rr) * ss, (py + rr) * ss],
+            dp.ellipse([(px - rr) * zs, (py - rr) * zs,
+                        (px + rr) * zs, (py + rr) * zs],
                        fill=rnd.randint(150, 215))
         for j in range(rnd.randint(4, 7)):
             a = rnd.uniform(0, 2 * math.pi)
             d = pr * rnd.uniform(0.45, 0.8)
             sx, sy = x + math.cos(a) * d, y + math.sin(a) * d * squash
-            ds.line([(x * ss, y * ss), (sx * ss, sy * ss)], fill=150,
-                    width=max(1, ss // 3))
+            ds.line([(x * zs, y * zs), (sx * zs, sy * zs)], fill=150,
+                    width=max(1, zs // 3))
             rr = 0.5
-            ds.ellipse([(sx - rr) * ss, (sy - rr) * ss, (sx + rr) * ss,
-                        (sy + rr) * ss], fill=255)
+            ds.ellipse([(sx - rr) * zs, (sy - rr) * zs, (sx + rr) * zs,
+                        (sy + rr) * zs], fill=255)
     petals = petals.reduce(ss)
     # a wash dries darker at its rim
-    rim = ImageChops.subtract(petals, petals.filter(ImageFilter.MinFilter(3)))
+    rim = ImageChops.subtract(petals, petals.filter(ImageFilter.MinFilter(2 * SCALE + 1)))
     petals = ImageChops.add(petals, scaled(rim, 0.5))
     return twigs, petals, stamens.reduce(ss)
 
@@ -578,7 +636,7 @@ def plum(size, name, branches, blossoms_at, petal=4.5):
 def birds(size, name, flock):
     """Far-off birds, each two small flicks of the brush."""
     rnd = stream(name)
-    m = Image.new("L", size, 0)
+    m = Image.new("L", canvas_size(size), 0)
     for i, (x, y, span) in enumerate(flock):
         lift = rnd.uniform(0.25, 0.45) * span
         left = [(x - span, y - lift * 0.6, 0.35), (x - span * 0.5, y - lift, 0.8),
@@ -598,8 +656,9 @@ def sun(size, centre, radius, name):
     rnd = stream(name)
     w, h = size
     ss = 4
+    zs = ss * SCALE
     cx, cy = centre
-    m = Image.new("L", (w * ss, h * ss), 0)
+    m = Image.new("L", canvas_size(size, ss), 0)
     d = ImageDraw.Draw(m)
     steps = 90
     poly = []
@@ -608,11 +667,11 @@ def sun(size, centre, radius, name):
         a = 2 * math.pi * i / steps
         rr = radius * (1 + 0.025 * sum(wobble[k] * math.sin((k + 2) * a + k)
                                        for k in range(4)) / 2)
-        poly.append(((cx + math.cos(a) * rr) * ss, (cy + math.sin(a) * rr) * ss))
+        poly.append(((cx + math.cos(a) * rr) * zs, (cy + math.sin(a) * rr) * zs))
     d.polygon(poly, fill=255)
     m = m.reduce(ss)
     # rim a little stronger than the middle, as a wash dries that way
-    inner = m.filter(ImageFilter.GaussianBlur(radius * 0.35))
+    inner = m.filter(ImageFilter.GaussianBlur(radius * 0.35 * SCALE))
     body = ImageChops.subtract(m, scaled(inner, 0.25))
     tex = fbm(size, [9, 4, 2], rnd).point(lambda v: 175 + v * 80 // 255)
     return ImageChops.multiply(body, tex)
@@ -633,10 +692,10 @@ def paint_banner():
                                (950, 46, 90)], 4, rnd)
     hills = mountains(size, "banner/hills", ridge, 26, 0.2)
     # keep the credit text and the start of the strip clear of them
-    clear = Image.new("L", size, 255)
+    clear = Image.new("L", canvas_size(size), 255)
     cd = ImageDraw.Draw(clear)
-    cd.rectangle([0, 0, label6[2] + 30, h], fill=0)
-    clear = clear.filter(ImageFilter.GaussianBlur(18))
+    cd.rectangle([0, 0, (label6[2] + 30) * SCALE, h * SCALE], fill=0)
+    clear = clear.filter(ImageFilter.GaussianBlur(18 * SCALE))
     hills = ImageChops.multiply(hills, clear)
     img = apply(img, WASH, hills)
 
@@ -712,7 +771,7 @@ def paint_background():
     control_rects = [grown(picture_box(b), 2) for _, b in CONTROLS]
 
     # --- hills in three ranges, the farthest palest, misty at their feet
-    hills = Image.new("L", size, 0)
+    hills = Image.new("L", canvas_size(size), 0)
     ranges = (
         ("far", 270, [(300, 135, 170), (540, 170, 190), (720, 150, 140)],
          12, 70, 0.16),
@@ -727,11 +786,11 @@ def paint_background():
         hills = ImageChops.lighter(hills, mountains(
             size, "background/hills-" + name, ridge, fade, density))
     # mist over the captions: no wash under the blue text
-    mist = Image.new("L", size, 255)
+    mist = Image.new("L", canvas_size(size), 255)
     md = ImageDraw.Draw(mist)
     for r in text_rects:
-        md.rectangle(grown(r, 6), fill=0)
-    mist = mist.filter(ImageFilter.GaussianBlur(6))
+        md.rectangle([v * SCALE for v in grown(r, 6)], fill=0)
+    mist = mist.filter(ImageFilter.GaussianBlur(6 * SCALE))
     hills = ImageChops.multiply(hills, mist)
     img = apply(img, WASH, hills)
 
@@ -741,7 +800,7 @@ def paint_background():
 
     # --- the three ink marks the digits stand on
     ink = ink_colour(size, "background/ink")
-    marks = Image.new("L", size, 0)
+    marks = Image.new("L", canvas_size(size), 0)
     strokes = (
         ("a1", [(72, 1, 13), (73, 14, 15), (74, 36, 14.5), (75, 52, 12.5),
                 (76.5, 64, 7.5)], 0.72),
@@ -783,7 +842,7 @@ def paint_background():
 
     # --- drops flicked from the brush, never on text
     avoid = text_rects + digit_rects + control_rects
-    drops = Image.new("L", size, 0)
+    drops = Image.new("L", canvas_size(size), 0)
     for i, (c, spread, n) in enumerate((((96, 34), (22, 14), 10),
                                         ((146, 90), (20, 12), 9),
                                         ((222, 170), (26, 14), 10))):
@@ -805,15 +864,19 @@ def paint_background():
     return img
 
 
+def jpeg_at(img, quality):
+    """Baseline JFIF with full-resolution chroma."""
+    buf = io.BytesIO()
+    img.save(buf, "JPEG", quality=quality, subsampling=0, progressive=False,
+             optimize=True)
+    return buf.getvalue()
+
+
 def jpeg_bytes(img):
-    """Baseline JFIF with full-resolution chroma, at the quality whose size
-    comes closest to the target."""
+    """jpeg_at the quality whose size comes closest to the target."""
     best = None
     for q in range(70, 97):
-        buf = io.BytesIO()
-        img.save(buf, "JPEG", quality=q, subsampling=0, progressive=False,
-                 optimize=True)
-        data = buf.getvalue()
+        data = jpeg_at(img, q)
         if not JPEG_RANGE[0] <= len(data) <= JPEG_RANGE[1]:
             continue
         if best is None or abs(len(data) - JPEG_TARGET) < abs(len(best[1]) - JPEG_TARGET):
@@ -964,9 +1027,11 @@ class Checker:
         return ok
 
 
-def check_bmp(ck, data):
-    ck.expect(len(data) == BANNER_BYTES,
-              "banner.bmp is %d bytes, not %d" % (len(data), BANNER_BYTES))
+def check_bmp(ck, data, scale=1):
+    size = (BANNER_SIZE[0] * scale, BANNER_SIZE[1] * scale)
+    expected = 14 + 40 + 1024 + size[0] * size[1]
+    ck.expect(len(data) == expected,
+              "banner is %d bytes, not %d" % (len(data), expected))
     if len(data) < 54:
         return
     magic, fsize, _, _, off = struct.unpack_from("<2sIHHI", data, 0)
@@ -974,7 +1039,7 @@ def check_bmp(ck, data):
      _) = struct.unpack_from("<IiiHHIIiiII", data, 14)
     ck.expect(magic == b"BM" and fsize == len(data), "BMP file header")
     ck.expect(hsize == 40, "BMP info header is BITMAPINFOHEADER")
-    ck.expect((w, h) == BANNER_SIZE, "BMP is %dx%d (bottom-up)" % BANNER_SIZE)
+    ck.expect((w, h) == size, "BMP is %dx%d (bottom-up)" % size)
     ck.expect(planes == 1 and bpp == 8 and comp == 0,
               "BMP is 8 bpp BI_RGB")
     ck.expect(used in (0, 256) and off == 14 + 40 + 1024,
@@ -997,12 +1062,14 @@ def jpeg_segments(data):
     return out
 
 
-def check_jpeg(ck, data):
+def check_jpeg(ck, data, scale=1):
+    size = (BACKGROUND_SIZE[0] * scale, BACKGROUND_SIZE[1] * scale)
     ck.expect(data[:2] == b"\xff\xd8" and data[-2:] == b"\xff\xd9",
               "JPEG starts with SOI and ends with EOI")
-    ck.expect(JPEG_RANGE[0] <= len(data) <= JPEG_RANGE[1],
-              "background.jpg is %d bytes, outside %d..%d"
-              % ((len(data),) + JPEG_RANGE))
+    if scale == 1:
+        ck.expect(JPEG_RANGE[0] <= len(data) <= JPEG_RANGE[1],
+                  "background.jpg is %d bytes, outside %d..%d"
+                  % ((len(data),) + JPEG_RANGE))
     segs = jpeg_segments(data)
     markers = [m for m, _ in segs]
     ck.expect(markers and markers[0] == 0xE0 and segs[0][1][:5] == b"JFIF\0",
@@ -1015,8 +1082,8 @@ def check_jpeg(ck, data):
     if sofs:
         p = sofs[0][1]
         prec, hgt, wid, ncomp = struct.unpack_from(">BHHB", p, 0)
-        ck.expect(prec == 8 and (wid, hgt) == BACKGROUND_SIZE and ncomp == 3,
-                  "JPEG is 8-bit, %dx%d, 3 components" % BACKGROUND_SIZE)
+        ck.expect(prec == 8 and (wid, hgt) == size and ncomp == 3,
+                  "JPEG is 8-bit, %dx%d, 3 components" % size)
         factors = [p[6 + 3 * k + 1] for k in range(ncomp)]
         ck.expect(all(f == 0x11 for f in factors),
                   "JPEG chroma is not subsampled (factors %s)"
@@ -1064,16 +1131,18 @@ def check_ico(ck, data, pngs):
                   "icon %d: transparent corners, opaque middle" % s)
 
 
-def check_contrast(ck, banner, background):
-    print("contrast (share of pixels under each label reaching its ratio):")
+def check_contrast(ck, banner, background, scale=1):
+    print("contrast at %dx (share of pixels under each label reaching its "
+          "ratio):" % scale)
     for name, box, colour, minimum, *_ in LABELS:
         img = banner if on_banner(box) else background
-        rect = picture_box(box)
-        ck.expect(0 <= rect[0] and rect[2] <= CLIENT[0] and 0 <= rect[1]
-                  and rect[3] <= img.height, "%s lies on its picture" % name)
+        rect = tuple(v * scale for v in picture_box(box))
+        ck.expect(0 <= rect[0] and rect[2] <= CLIENT[0] * scale
+                  and 0 <= rect[1] and rect[3] <= img.height,
+                  "%s lies on its picture" % name)
         frac = fraction_meeting(img, rect, colour, minimum)
-        ok = ck.expect(frac >= 0.95, "%s: only %.1f%% reach %.1f:1"
-                       % (name, 100 * frac, minimum))
+        ok = ck.expect(frac >= 0.95, "%s at %dx: only %.1f%% reach %.1f:1"
+                       % (name, scale, 100 * frac, minimum))
         print("  %-7s %-8s %3.1f:1  %6.2f%%  %s" % (
             name, "banner" if on_banner(box) else "backgr.", minimum,
             100 * frac, "ok" if ok else "FAIL"))
@@ -1081,8 +1150,12 @@ def check_contrast(ck, banner, background):
 
 def check_files():
     ck = Checker()
-    paths = [BANNER_PATH, BACKGROUND_PATH, ICO_PATH] + \
-        [icon_png_path(s) for s in ICON_SIZES]
+    sizes = theme_sizes()
+    ck.expect(set(ICON_SIZES) <= set(sizes),
+              "the theme sizes %s hold the embedded icon's %s"
+              % (sizes, list(ICON_SIZES)))
+    paths = [BANNER_PATH, BACKGROUND_PATH, BANNER_2X_PATH,
+             BACKGROUND_2X_PATH, ICO_PATH] + [icon_png_path(s) for s in sizes]
     for p in paths:
         if not os.path.exists(p):
             ck.expect(False, "missing " + os.path.relpath(p, ROOT))
@@ -1092,19 +1165,29 @@ def check_files():
     for p in paths:
         print("  %-42s %7d bytes" % (os.path.relpath(p, ROOT),
                                      os.path.getsize(p)))
-    with open(BANNER_PATH, "rb") as f:
-        check_bmp(ck, f.read())
-    with open(BACKGROUND_PATH, "rb") as f:
-        check_jpeg(ck, f.read())
-    pngs = {s: Image.open(icon_png_path(s)) for s in ICON_SIZES}
+    for scale, banner_path, background_path in (
+            (1, BANNER_PATH, BACKGROUND_PATH),
+            (2, BANNER_2X_PATH, BACKGROUND_2X_PATH)):
+        with open(banner_path, "rb") as f:
+            check_bmp(ck, f.read(), scale)
+        with open(background_path, "rb") as f:
+            check_jpeg(ck, f.read(), scale)
+    pngs = {s: Image.open(icon_png_path(s)) for s in sizes}
     for im in pngs.values():
         im.load()
     with open(ICO_PATH, "rb") as f:
         check_ico(ck, f.read(), pngs)
-    banner = Image.open(BANNER_PATH)
-    ck.expect(banner.mode == "P", "banner opens as a palette image")
-    background = Image.open(BACKGROUND_PATH)
-    check_contrast(ck, banner.convert("RGB"), background.convert("RGB"))
+    for s, png in pngs.items():
+        ck.expect(png.mode == "RGBA" and png.size == (s, s),
+                  "calculator-%d.png is %dx%d RGBA" % (s, s, s))
+    for scale, banner_path, background_path in (
+            (1, BANNER_PATH, BACKGROUND_PATH),
+            (2, BANNER_2X_PATH, BACKGROUND_2X_PATH)):
+        banner = Image.open(banner_path)
+        ck.expect(banner.mode == "P", "banner opens as a palette image")
+        background = Image.open(background_path)
+        check_contrast(ck, banner.convert("RGB"), background.convert("RGB"),
+                       scale)
     return ck
 
 
@@ -1162,12 +1245,17 @@ def main(argv):
         quality, jpeg = jpeg_bytes(paint_background())
         write(BACKGROUND_PATH, jpeg)
         print("background.jpg written at JPEG quality %d" % quality)
-        icons = [paint_icon(s) for s in ICON_SIZES]
-        for im in icons:
+        with drawn_at(2):
+            banner2, palette2 = to_palette(paint_banner())
+            background2 = paint_background()
+        write(BANNER_2X_PATH, bmp_bytes(banner2, palette2))
+        write(BACKGROUND_2X_PATH, jpeg_at(background2, quality))
+        icons = {s: paint_icon(s) for s in theme_sizes()}
+        for s, im in icons.items():
             buf = io.BytesIO()
             im.save(buf, "PNG", optimize=True)
-            write(icon_png_path(im.width), buf.getvalue())
-        write(ICO_PATH, ico_bytes(icons))
+            write(icon_png_path(s), buf.getvalue())
+        write(ICO_PATH, ico_bytes([icons[s] for s in ICON_SIZES]))
     ck = check_files()
     if ck.failures:
         print("%d check(s) failed" % len(ck.failures))

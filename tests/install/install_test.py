@@ -2,7 +2,8 @@
 """Installs a built tree into a temporary prefix and starts the program from there, as the
 desktop would from its menu entry.
 
-Usage: install_test.py BUILD_DIR APP_ID WINDOW_E2E_SCRIPT   (run under xvfb-run; needs DISPLAY)
+Usage: install_test.py BUILD_DIR APP_ID WINDOW_E2E_SCRIPT ICON_SIZES   (run under xvfb-run)
+ICON_SIZES is the theme's icon sizes, comma-separated, as the build lists them.
 Checks that the installed desktop entry names an installed program and an icon present at every
 size, that the installed metainfo and desktop entry agree, and then runs the window end-to-end
 check on the installed program, with the window class the desktop entry promises.
@@ -15,9 +16,6 @@ import subprocess
 import sys
 import tempfile
 from pathlib import Path
-
-ICON_SIZES = (32, 48, 64, 96, 128)
-
 
 def run(*command, **kwargs):
     result = subprocess.run(command, capture_output=True, text=True, timeout=120, **kwargs)
@@ -37,6 +35,7 @@ def png_size(path):
 
 def main():
     build_dir, app_id, window_e2e = sys.argv[1], sys.argv[2], sys.argv[3]
+    icon_sizes = [int(size) for size in sys.argv[4].split(",")]
     failures = []
     root = Path(tempfile.mkdtemp(prefix="mosuan-install-"))
     prefix = root / "usr"
@@ -59,7 +58,7 @@ def main():
 
         if desktop["Icon"] != app_id:
             failures.append(f"Icon={desktop['Icon']}, expected {app_id}")
-        for size in ICON_SIZES:
+        for size in icon_sizes:
             icon = prefix / f"share/icons/hicolor/{size}x{size}/apps/{desktop['Icon']}.png"
             actual = png_size(icon) if icon.is_file() else None
             if actual != (size, size):

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Builds the Debian package from a built tree and checks what it holds and needs.
 
-Usage: package_test.py BUILD_DIR APP_ID   (the program must already be built)
+Usage: package_test.py BUILD_DIR APP_ID ICON_SIZES   (the program must already be built)
+ICON_SIZES is the theme's icon sizes, comma-separated, as the build lists them.
 The package goes to a temporary folder; the build tree is only read.
 """
 import re
@@ -11,7 +12,6 @@ import sys
 import tempfile
 from pathlib import Path
 
-ICON_SIZES = (32, 48, 64, 96, 128)
 # Each library the window links against, and the font its captions need.
 REQUIRED_DEPENDS = ("libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6svg6",
                     "libjpeg62-turbo", "fonts-wqy-microhei")
@@ -28,6 +28,7 @@ def run(*command, **kwargs):
 def main():
     build_dir = Path(sys.argv[1]).resolve()
     app_id = sys.argv[2]
+    icon_sizes = [int(size) for size in sys.argv[3].split(",")]
     expected_files = {
         "/usr/bin/mosuan",
         "/usr/bin/mosuan-backtest",
@@ -35,7 +36,7 @@ def main():
         f"/usr/share/applications/{app_id}.desktop",
         f"/usr/share/metainfo/{app_id}.metainfo.xml",
         "/usr/share/doc/mosuan/copyright",
-    } | {f"/usr/share/icons/hicolor/{n}x{n}/apps/{app_id}.png" for n in ICON_SIZES}
+    } | {f"/usr/share/icons/hicolor/{n}x{n}/apps/{app_id}.png" for n in icon_sizes}
 
     failures = []
     out_dir = Path(tempfile.mkdtemp(prefix="mosuan-deb-"))

@@ -33,7 +33,9 @@ bool WhileShown(const QString& text, const std::function<void(QMessageBox*)>& in
         if (box == nullptr) {
             return;
         }
-        reached = QTest::qWaitForWindowActive(box);
+        // Not qWaitForWindowActive: a window counts as active there while its transient parent
+        // is, which the box's caller still is for a moment.
+        reached = QTest::qWaitFor([box] { return box->isActiveWindow(); });
         if (reached) {
             inspect(box);
         }
