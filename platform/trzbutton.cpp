@@ -35,7 +35,7 @@ void DrawDottedRect(QPainter& painter, const QRect& r, const QColor& color) {
 
 }  // namespace
 
-TRzButton::TRzButton(QWidget* parent) : QPushButton(parent) {
+TRzButton::TRzButton(QWidget* parent) : THover(parent) {
     resize(kDefaultSize);
     // Enter must not reach some other button through the dialog default mechanism.
     setAutoDefault(false);
@@ -104,16 +104,4 @@ void TRzButton::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QPushButton::keyPressEvent(event);
-}
-
-void TRzButton::enterEvent(QEnterEvent* event) {
-    hovered_ = true;
-    update();
-    QPushButton::enterEvent(event);
-}
-
-void TRzButton::leaveEvent(QEvent* event) {
-    hovered_ = false;
-    update();
-    QPushButton::leaveEvent(event);
 }

@@ -9,21 +9,9 @@ namespace {
 // Keeps the text clear of the bold frame.
 constexpr int kTextMargin = 2;
 
-Qt::Alignment ToQtAlignment(TAlignment alignment) {
-    switch (alignment) {
-        case taLeftJustify:
-            return Qt::AlignLeft | Qt::AlignVCenter;
-        case taCenter:
-            return Qt::AlignCenter;
-        case taRightJustify:
-            return Qt::AlignRight | Qt::AlignVCenter;
-    }
-    return Qt::AlignLeft | Qt::AlignVCenter;
-}
-
 }  // namespace
 
-TRzEdit::TRzEdit(QWidget* parent) : QLineEdit(parent) {
+TRzEdit::TRzEdit(QWidget* parent) : THover(parent) {
     // The desktop theme's frame would fight the flat look, so the frame and the background are
     // painted here instead; the style's own panel fill is made see-through.
     setFrame(false);
@@ -39,7 +27,7 @@ std::string TRzEdit::Text() const {
 }
 
 void TRzEdit::setTextAlignment(TAlignment alignment) {
-    setAlignment(ToQtAlignment(alignment));
+    setAlignment(ToQtAlignment(alignment) | Qt::AlignVCenter);
 }
 
 void TRzEdit::setColor(TColor color) {
@@ -80,18 +68,6 @@ void TRzEdit::paintEvent(QPaintEvent* event) {
     painter.fillRect(0, h - thickness, w, thickness, frame);
     painter.fillRect(0, 0, thickness, h, frame);
     painter.fillRect(w - thickness, 0, thickness, h, frame);
-}
-
-void TRzEdit::enterEvent(QEnterEvent* event) {
-    hovered_ = true;
-    update();
-    QLineEdit::enterEvent(event);
-}
-
-void TRzEdit::leaveEvent(QEvent* event) {
-    hovered_ = false;
-    update();
-    QLineEdit::leaveEvent(event);
 }
 
 void TRzEdit::focusInEvent(QFocusEvent* event) {
