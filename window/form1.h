@@ -25,8 +25,9 @@ class TForm1 : public TForm {
     ~TForm1() override;
 
   private:
-    // The controls as the stored layout creates them; declared first, so that it exists before
-    // the fields below, which name its pointers, are bound.
+    // The controls as the stored layout creates them. Held rather than inherited: the generated
+    // class needs this one complete. Declared first, so that it exists before the fields below,
+    // which name its pointers, are bound.
     const std::unique_ptr<Ui::TForm1> layout_;
 
   public:
