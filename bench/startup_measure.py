@@ -27,9 +27,13 @@ import statistics
 import subprocess
 import sys
 import time
+from pathlib import Path
 
-from Xlib import X, display, protocol
+from Xlib import X, display
 from Xlib.ext import damage
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "common"))
+from x11_close import close_and_wait  # noqa: E402
 
 POLL_S = 0.020  # pixels are read at least this often, drawing or not
 TIMEOUT_S = 30.0
@@ -65,8 +69,6 @@ class Watcher:
         self.conn.damage_query_version()
         self.root = self.conn.screen().root
         self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
-        self.protocols = self.conn.intern_atom("WM_PROTOCOLS")
-        self.delete = self.conn.intern_atom("WM_DELETE_WINDOW")
         self.conn.sync()
         self.drain()
 
@@ -137,31 +139,14 @@ class Watcher:
                 elif changed_at is not None and seen_at - changed_at >= quiet_s \
                         and seen_at - mapped_at >= settle_min_s:
                     break
-            peak_kib = self.close(process, window)
+            usage = close_and_wait(self.conn, window, process, TIMEOUT_S,
+                                   idle=lambda: self.wait_events(0.01))
         finally:
             if process.poll() is None:
                 process.kill()
                 process.wait()
         return Measurement((mapped_at - start) * 1000.0, (changed_at - start) * 1000.0,
-                           cpu_at_change, peak_kib)
-
-    def close(self, process, window):
-        event = protocol.event.ClientMessage(window=window, client_type=self.protocols,
-                                             data=(32, [self.delete, X.CurrentTime, 0, 0, 0]))
-        window.send_event(event)
-        self.conn.flush()
-        deadline = time.monotonic() + TIMEOUT_S
-        while True:
-            pid, status, usage = os.wait4(process.pid, os.WNOHANG)
-            if pid == process.pid:
-                break
-            if time.monotonic() > deadline:
-                raise RuntimeError("the program did not end after the close request")
-            self.wait_events(0.01)
-        process.returncode = os.waitstatus_to_exitcode(status)
-        if process.returncode != 0:
-            raise RuntimeError(f"exit code {process.returncode} after the close request")
-        return usage.ru_maxrss
+                           cpu_at_change, usage.ru_maxrss)
 
 
 def main():

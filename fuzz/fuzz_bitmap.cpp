@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "fuzz/picture_probe.h"
+#include "picture_probe.h"
 #include "platform/tbitmap.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "fuzz/picture_probe.h"
+#include "picture_probe.h"
 #include "platform/tjpegimage.h"
 
 namespace {

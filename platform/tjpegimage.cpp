@@ -12,10 +12,10 @@
 Q_LOGGING_CATEGORY(lcJpeg, "mosuan.platform.jpeg", QtWarningMsg)
 
 // Everything that calls libjpeg lives in the plain functions of this namespace: libjpeg reports
-// a failure by calling error_exit, which here jumps back with longjmp to the setjmp of the
-// function that started the work. No object with a destructor lives in those frames, and every
-// path, the failing ones included, ends with jpeg_destroy_decompress, which frees all that
-// libjpeg allocated.
+// a failure by calling error_exit, which here jumps back with longjmp to the setjmp in
+// WithJpegHeader, which every read goes through. No object with a destructor lives in the frames
+// in between, and every path, the failing ones included, ends with jpeg_destroy_decompress, which
+// frees all that libjpeg allocated.
 namespace {
 
 // What a header read tells.
@@ -76,10 +76,11 @@ bool ConvertibleToRgb(const jpeg_decompress_struct& cinfo) {
     }
 }
 
-// Reads the header only: no pixel memory is allocated. Refuses pictures of more than
-// `maxPixels` pixels and colour spaces that cannot become RGB.
-bool ReadJpegHeader(const unsigned char* data, unsigned long size, long long maxPixels,
-                    JpegHeader* header, char* message) {
+// Starts decompressing `data`, reads its header and hands the decompression object to `work`,
+// returning what it returns; false when the header cannot be read or libjpeg fails on the way,
+// within `work` too. `work` must keep no object with a destructor, as libjpeg may jump out of it.
+template <class Work>
+bool WithJpegHeader(const unsigned char* data, unsigned long size, char* message, Work work) {
     jpeg_decompress_struct cinfo{};  // zeroed, so destroying it is safe at any point
     JpegError error{};
     InstallErrorManager(&cinfo, &error, message);
@@ -89,70 +90,64 @@ bool ReadJpegHeader(const unsigned char* data, unsigned long size, long long max
     }
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, data, size);
-    if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) {
-        jpeg_destroy_decompress(&cinfo);
-        return false;
-    }
-    const long long pixels =
-        static_cast<long long>(cinfo.image_width) * static_cast<long long>(cinfo.image_height);
-    bool ok = true;
-    if (cinfo.image_width == 0 || cinfo.image_height == 0 || pixels > maxPixels) {
-        std::snprintf(message, JMSG_LENGTH_MAX, "%u x %u pixels is empty or more than %lld",
-                      cinfo.image_width, cinfo.image_height, maxPixels);
-        ok = false;
-    } else if (!ConvertibleToRgb(cinfo)) {
-        std::snprintf(message, JMSG_LENGTH_MAX, "colour space %d with %d components",
-                      static_cast<int>(cinfo.jpeg_color_space), cinfo.num_components);
-        ok = false;
-    } else {
-        header->width = static_cast<int>(cinfo.image_width);
-        header->height = static_cast<int>(cinfo.image_height);
-    }
+    const bool ok = jpeg_read_header(&cinfo, TRUE) == JPEG_HEADER_OK && work(cinfo);
     jpeg_destroy_decompress(&cinfo);
     return ok;
+}
+
+// Reads the header only: no pixel memory is allocated. Refuses pictures of more than
+// `maxPixels` pixels and colour spaces that cannot become RGB.
+bool ReadJpegHeader(const unsigned char* data, unsigned long size, long long maxPixels,
+                    JpegHeader* header, char* message) {
+    return WithJpegHeader(data, size, message, [&](const jpeg_decompress_struct& cinfo) {
+        const long long pixels =
+            static_cast<long long>(cinfo.image_width) * static_cast<long long>(cinfo.image_height);
+        if (cinfo.image_width == 0 || cinfo.image_height == 0 || pixels > maxPixels) {
+            std::snprintf(message, JMSG_LENGTH_MAX, "%u x %u pixels is empty or more than %lld",
+                          cinfo.image_width, cinfo.image_height, maxPixels);
+            return false;
+        }
+        if (!ConvertibleToRgb(cinfo)) {
+            std::snprintf(message, JMSG_LENGTH_MAX, "colour space %d with %d components",
+                          static_cast<int>(cinfo.jpeg_color_space), cinfo.num_components);
+            return false;
+        }
+        header->width = static_cast<int>(cinfo.image_width);
+        header->height = static_cast<int>(cinfo.image_height);
+        return true;
+    });
 }
 
 // Decompresses the whole picture at full size as 24-bit RGB into `out`, a preallocated buffer
 // of `height` rows of `stride` bytes. Fails unless the picture is exactly width x height.
 bool DecodeJpegRgb(const unsigned char* data, unsigned long size, int width, int height,
                    unsigned char* out, std::size_t stride, char* message) {
-    jpeg_decompress_struct cinfo{};
-    JpegError error{};
-    InstallErrorManager(&cinfo, &error, message);
-    if (setjmp(error.jump) != 0) {
-        jpeg_destroy_decompress(&cinfo);
-        return false;
-    }
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, data, size);
-    if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK ||
-        cinfo.image_width != static_cast<JDIMENSION>(width) ||
-        cinfo.image_height != static_cast<JDIMENSION>(height) || !ConvertibleToRgb(cinfo)) {
-        jpeg_destroy_decompress(&cinfo);
-        return false;
-    }
-    cinfo.out_color_space = JCS_RGB;
-    cinfo.scale_num = 1;
-    cinfo.scale_denom = 1;
-    cinfo.buffered_image = FALSE;
-    cinfo.quantize_colors = FALSE;
-    jpeg_start_decompress(&cinfo);
-    if (cinfo.output_width != static_cast<JDIMENSION>(width) ||
-        cinfo.output_height != static_cast<JDIMENSION>(height) || cinfo.output_components != 3) {
-        jpeg_destroy_decompress(&cinfo);
-        return false;
-    }
-    while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = out + static_cast<std::size_t>(cinfo.output_scanline) * stride;
-        if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) {
-            // Suspension cannot happen with a memory source; treat it as a failure anyway.
-            jpeg_destroy_decompress(&cinfo);
+    return WithJpegHeader(data, size, message, [&](jpeg_decompress_struct& cinfo) {
+        if (cinfo.image_width != static_cast<JDIMENSION>(width) ||
+            cinfo.image_height != static_cast<JDIMENSION>(height) || !ConvertibleToRgb(cinfo)) {
             return false;
         }
-    }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
-    return true;
+        cinfo.out_color_space = JCS_RGB;
+        cinfo.scale_num = 1;
+        cinfo.scale_denom = 1;
+        cinfo.buffered_image = FALSE;
+        cinfo.quantize_colors = FALSE;
+        jpeg_start_decompress(&cinfo);
+        if (cinfo.output_width != static_cast<JDIMENSION>(width) ||
+            cinfo.output_height != static_cast<JDIMENSION>(height) ||
+            cinfo.output_components != 3) {
+            return false;
+        }
+        while (cinfo.output_scanline < cinfo.output_height) {
+            JSAMPROW row = out + static_cast<std::size_t>(cinfo.output_scanline) * stride;
+            if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) {
+                // Suspension cannot happen with a memory source; treat it as a failure anyway.
+                return false;
+            }
+        }
+        jpeg_finish_decompress(&cinfo);
+        return true;
+    });
 }
 
 const unsigned char* Bytes(const QByteArray& data) {

@@ -6,22 +6,6 @@
 
 #include "platform/tfont.h"
 
-namespace {
-
-Qt::Alignment QtAlignment(TAlignment alignment) {
-    switch (alignment) {
-        case taLeftJustify:
-            break;
-        case taCenter:
-            return Qt::AlignHCenter | Qt::AlignTop;
-        case taRightJustify:
-            return Qt::AlignRight | Qt::AlignTop;
-    }
-    return Qt::AlignLeft | Qt::AlignTop;
-}
-
-}  // namespace
-
 TLabel::TLabel(QWidget* parent) : QLabel(parent) {
     // Plain text only, drawn from the very corner of the box, never wrapped.
     setTextFormat(Qt::PlainText);
@@ -30,7 +14,7 @@ TLabel::TLabel(QWidget* parent) : QLabel(parent) {
     setIndent(0);
     setContentsMargins(0, 0, 0, 0);
     setFrameShape(QFrame::NoFrame);
-    setAlignment(QtAlignment(alignment_));
+    setAlignment(ToQtAlignment(alignment_) | Qt::AlignTop);
     setTransparent(transparent_);
     setFontColor(fontColor_);
     ApplyFont();
@@ -59,7 +43,7 @@ void TLabel::setTransparent(bool on) {
 
 void TLabel::setTextAlignment(TAlignment alignment) {
     alignment_ = alignment;
-    setAlignment(QtAlignment(alignment));
+    setAlignment(ToQtAlignment(alignment) | Qt::AlignTop);
 }
 
 void TLabel::setFontName(const QString& name) {

@@ -20,7 +20,7 @@ QColor Blend(const QColor& a, const QColor& b, int percentOfA) {
 
 }  // namespace
 
-TRzButton::TRzButton(QWidget* parent) : QPushButton(parent) {
+TRzButton::TRzButton(QWidget* parent) : THover(parent) {
     resize(kDefaultSize);
     // Enter must not reach some other button through the dialog default mechanism.
     setAutoDefault(false);
@@ -86,16 +86,4 @@ void TRzButton::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QPushButton::keyPressEvent(event);
-}
-
-void TRzButton::enterEvent(QEnterEvent* event) {
-    hovered_ = true;
-    update();
-    QPushButton::enterEvent(event);
-}
-
-void TRzButton::leaveEvent(QEvent* event) {
-    hovered_ = false;
-    update();
-    QPushButton::leaveEvent(event);
 }

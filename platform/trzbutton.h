@@ -6,8 +6,9 @@
 #include <QSize>
 
 #include "platform/colors.h"
+#include "platform/thover.h"
 
-class TRzButton : public QPushButton {
+class TRzButton : public THover<QPushButton> {
     Q_OBJECT
   public:
     static constexpr QSize kDefaultSize{75, 25};
@@ -24,11 +25,8 @@ class TRzButton : public QPushButton {
   protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
   private:
     QString caption_;
     bool hotTrack_ = false;
-    bool hovered_ = false;
 };

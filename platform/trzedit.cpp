@@ -11,21 +11,9 @@ namespace {
 // Keeps the text clear of the bold frame.
 constexpr int kTextMargin = 2;
 
-Qt::Alignment ToQtAlignment(TAlignment alignment) {
-    switch (alignment) {
-        case taLeftJustify:
-            return Qt::AlignLeft | Qt::AlignVCenter;
-        case taCenter:
-            return Qt::AlignCenter;
-        case taRightJustify:
-            return Qt::AlignRight | Qt::AlignVCenter;
-    }
-    return Qt::AlignLeft | Qt::AlignVCenter;
-}
-
 }  // namespace
 
-TRzEdit::TRzEdit(QWidget* parent) : QLineEdit(parent) {
+TRzEdit::TRzEdit(QWidget* parent) : THover(parent) {
     // The desktop theme's frame would fight the flat look, so the frame and the background are
     // painted here instead; the style's own panel fill is made see-through.
     setFrame(false);
@@ -41,7 +29,7 @@ std::string TRzEdit::Text() const {
 }
 
 void TRzEdit::setTextAlignment(TAlignment alignment) {
-    setAlignment(ToQtAlignment(alignment));
+    setAlignment(ToQtAlignment(alignment) | Qt::AlignVCenter);
 }
 
 void TRzEdit::setColor(TColor color) {
@@ -76,18 +64,6 @@ void TRzEdit::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     DevicePixels pixels(painter, rect());
     pixels.FillFrame(pixels.Rect(), pixels.Pixels(FrameBold() ? 2 : 1), ColorToQColor(clBtnShadow));
-}
-
-void TRzEdit::enterEvent(QEnterEvent* event) {
-    hovered_ = true;
-    update();
-    QLineEdit::enterEvent(event);
-}
-
-void TRzEdit::leaveEvent(QEvent* event) {
-    hovered_ = false;
-    update();
-    QLineEdit::leaveEvent(event);
 }
 
 void TRzEdit::focusInEvent(QFocusEvent* event) {

@@ -7,8 +7,9 @@
 
 #include "platform/colors.h"
 #include "platform/talign.h"
+#include "platform/thover.h"
 
-class TRzEdit : public QLineEdit {
+class TRzEdit : public THover<QLineEdit> {
     Q_OBJECT
   public:
     explicit TRzEdit(QWidget* parent = nullptr);
@@ -27,8 +28,6 @@ class TRzEdit : public QLineEdit {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
@@ -36,5 +35,4 @@ class TRzEdit : public QLineEdit {
     TColor color_ = clBtnFace;
     bool frameVisible_ = true;
     bool frameHotTrack_ = true;
-    bool hovered_ = false;
 };

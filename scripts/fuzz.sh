@@ -16,7 +16,10 @@ cmake --build --preset fuzz
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export ASAN_SYMBOLIZER_PATH=/usr/bin/llvm-symbolizer-14
+# The symbolizer of the compiler the preset found, so that it reads that compiler's debug info.
+compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' build/fuzz/CMakeCache.txt)
+symbolizer=$(command -v "$("$compiler" -print-prog-name=llvm-symbolizer)" || true)
+[ -z "$symbolizer" ] || export ASAN_SYMBOLIZER_PATH=$symbolizer
 # Qt warns about every picture too large for its reader; the fuzzer makes thousands.
 export QT_LOGGING_RULES='*.debug=false;qt.gui.imageio.warning=false'
 

@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-scripts/install-deps.sh
+scripts/install-deps.sh --check > /dev/null || scripts/install-deps.sh
 cmake --preset release
 cmake --build --preset release --target mosuan
 

@@ -13,25 +13,28 @@
 const QString TForm1::kBadDrawMessage =
     QStringLiteral("老兄，你挺能闹呀！请先正确填写开奖号码：）");
 
-TForm1::TForm1(QWidget* parent) : TForm(parent) {
-    Ui::TForm1 layout;
-    layout.setupUi(this);
-    s1 = layout.s1;
-    s2 = layout.s2;
-    Label1 = layout.Label1;
-    Label2 = layout.Label2;
-    RzButton1 = layout.RzButton1;
-    Label3 = layout.Label3;
-    Label4 = layout.Label4;
-    Label5 = layout.Label5;
-    a1 = layout.a1;
-    a2 = layout.a2;
-    a3 = layout.a3;
-    Image1 = layout.Image1;
-    Label6 = layout.Label6;
-    Image2 = layout.Image2;
+TForm1::TForm1(QWidget* parent)
+    : TForm(parent),
+      layout_(std::make_unique<Ui::TForm1>()),
+      s1(layout_->s1),
+      s2(layout_->s2),
+      Label1(layout_->Label1),
+      Label2(layout_->Label2),
+      RzButton1(layout_->RzButton1),
+      Label3(layout_->Label3),
+      Label4(layout_->Label4),
+      Label5(layout_->Label5),
+      a1(layout_->a1),
+      a2(layout_->a2),
+      a3(layout_->a3),
+      Image1(layout_->Image1),
+      Label6(layout_->Label6),
+      Image2(layout_->Image2) {
+    layout_->setupUi(this);
     Loaded();
 }
+
+TForm1::~TForm1() = default;
 
 void TForm1::RzButton1Click() {
     try {

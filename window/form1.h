@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 #include "platform/tform.h"
 
@@ -10,6 +11,10 @@ class TLabel;
 class TRzButton;
 class TRzEdit;
 
+namespace Ui {
+class TForm1;
+}
+
 class TForm1 : public TForm {
     Q_OBJECT
   public:
@@ -17,21 +22,29 @@ class TForm1 : public TForm {
     static const QString kBadDrawMessage;
 
     explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
 
-    TRzEdit* s1 = nullptr;  // current draw
-    TRzEdit* s2 = nullptr;  // previous draw
-    TLabel* Label1 = nullptr;
-    TLabel* Label2 = nullptr;
-    TRzButton* RzButton1 = nullptr;
-    TLabel* Label3 = nullptr;
-    TLabel* Label4 = nullptr;
-    TLabel* Label5 = nullptr;
-    TLabel* a1 = nullptr;  // gold banker
-    TLabel* a2 = nullptr;  // silver banker
-    TLabel* a3 = nullptr;  // auxiliary banker digits
-    TImage* Image1 = nullptr;
-    TLabel* Label6 = nullptr;
-    TImage* Image2 = nullptr;
+  private:
+    // The controls as the stored layout creates them. Held rather than inherited: the generated
+    // class needs this one complete. Declared first, so that it exists before the fields below,
+    // which name its pointers, are bound.
+    const std::unique_ptr<Ui::TForm1> layout_;
+
+  public:
+    TRzEdit*& s1;  // current draw
+    TRzEdit*& s2;  // previous draw
+    TLabel*& Label1;
+    TLabel*& Label2;
+    TRzButton*& RzButton1;
+    TLabel*& Label3;
+    TLabel*& Label4;
+    TLabel*& Label5;
+    TLabel*& a1;  // gold banker
+    TLabel*& a2;  // silver banker
+    TLabel*& a3;  // auxiliary banker digits
+    TImage*& Image1;
+    TLabel*& Label6;
+    TImage*& Image2;
 
   public slots:
     // The calculate button's OnClick handler, bound by name in the stored layout.

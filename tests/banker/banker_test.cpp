@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -14,6 +16,25 @@ using banker::BankerResult;
 using banker::CalculateBankers;
 using banker::InvalidDraw;
 
+// A draw text as a test name: letters and digits as they are, any other byte as _ and its two
+// hex digits, the empty text as "empty".
+std::string NameOf(std::string_view text) {
+    if (text.empty())
+        return "empty";
+    std::string name;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) != 0) {
+            name += c;
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "_%02X", byte);
+            name += escaped;
+        }
+    }
+    return name;
+}
+
 struct WorkedCase {
     std::string_view previous;
     std::string_view current;
@@ -21,6 +42,12 @@ struct WorkedCase {
     std::string_view silver;
     std::string_view auxiliary;
 };
+
+// Shown in a failure's message.
+void PrintTo(const WorkedCase& c, std::ostream* out) {
+    *out << "previous " << testing::PrintToString(c.previous) << ", current "
+         << testing::PrintToString(c.current);
+}
 
 class WorkedCases : public testing::TestWithParam<WorkedCase> {};
 
@@ -43,7 +70,10 @@ INSTANTIATE_TEST_SUITE_P(Draws, WorkedCases,
                                          WorkedCase{"001", "044", "9", "2", "08"},
                                          WorkedCase{"080", "043x", "0", "3", "19"},
                                          WorkedCase{"0807", "043", "0", "3", "19"},
-                                         WorkedCase{"080\xff", "043 ", "0", "3", "19"}));
+                                         WorkedCase{"080\xff", "043 ", "0", "3", "19"}),
+                         [](const testing::TestParamInfo<WorkedCase>& row) {
+                             return NameOf(row.param.previous) + "_" + NameOf(row.param.current);
+                         });
 
 TEST(LiftDraw, RaisesOnlyDigitsBelowFive) {
     EXPECT_EQ(banker::LiftDraw("559"), "559");
@@ -86,10 +116,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "x12"sv, "X12"sv, "1a3"sv, "4a1"sv,
                     "\00012"sv,  // zero byte first
                     "12\000"sv, "1\0002"sv,
-                    "\xef\xbc\x90\xef\xbc\x91\xef\xbc\x92"sv,    // full-width 012
-                    "\xd9\xa1\xd9\xa2\xd9\xa3"sv,                // Arabic-Indic 123
-                    "1\xc2\xb2\x33"sv,                           // superscript two
-                    "\xe4\xb8\x80\xe4\xba\x8c\xe4\xb8\x89"sv));  // CJK one two three
+                    "\xef\xbc\x90\xef\xbc\x91\xef\xbc\x92"sv,  // full-width 012
+                    "\xd9\xa1\xd9\xa2\xd9\xa3"sv,              // Arabic-Indic 123
+                    "1\xc2\xb2\x33"sv,                         // superscript two
+                    "\xe4\xb8\x80\xe4\xba\x8c\xe4\xb8\x89"sv,  // CJK one two three
+                    // Views cut out of longer texts, with digits past their end: nothing
+                    // beyond a view's end belongs to the draw.
+                    "987"sv.substr(0, 1), "456"sv.substr(0, 2)),
+    [](const testing::TestParamInfo<std::string_view>& row) { return NameOf(row.param); });
 
 // Exercises every pair of valid draws; each one must keep the ring properties.
 TEST(AllDrawPairs, KeepTheRingProperties) {

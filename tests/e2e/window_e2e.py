@@ -9,8 +9,12 @@ also checks the window's class, by which an X desktop finds the window's menu en
 import subprocess
 import sys
 import time
+from pathlib import Path
 
-from Xlib import X, display, protocol
+from Xlib import X, display
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "common"))
+from x11_close import close_and_wait  # noqa: E402
 
 TITLE = "墨算金银胆"
 
@@ -66,16 +70,11 @@ def main():
             if wm_class is None or wm_class[1] != expected_class:
                 sys.exit(f"FAIL: expected the window class {expected_class}")
 
-        protocols = conn.intern_atom("WM_PROTOCOLS")
-        delete = conn.intern_atom("WM_DELETE_WINDOW")
-        event = protocol.event.ClientMessage(window=window, client_type=protocols,
-                                             data=(32, [delete, X.CurrentTime, 0, 0, 0]))
-        window.send_event(event)
-        conn.flush()
-        code = process.wait(timeout=20)
-        print(f"exit code after the close request: {code}")
-        if code != 0:
-            sys.exit("FAIL: expected exit code 0")
+        try:
+            close_and_wait(conn, window, process, timeout=20)
+        except RuntimeError as failure:
+            sys.exit(f"FAIL: {failure}, expected exit code 0")
+        print("exit code after the close request: 0")
         print("1 passed, 0 failed")
     finally:
         if process.poll() is None:

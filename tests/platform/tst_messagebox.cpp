@@ -10,8 +10,8 @@
 #include <functional>
 
 #include "platform/messagebox.h"
-#include "platform/tform.h"
-#include "platform/trzbutton.h"
+
+#include "common/sample_form.h"
 
 namespace {
 
@@ -47,25 +47,6 @@ bool WhileShown(const QString& text, const std::function<void(QMessageBox*)>& in
     return reached;
 }
 
-struct Caller {
-    Caller() {
-        form.setClientWidth(240);
-        form.setClientHeight(120);
-        button = new TRzButton(&form);
-        button->move(20, 20);
-        form.Loaded();
-    }
-
-    bool ShowActive() {
-        form.show();
-        form.activateWindow();
-        return QTest::qWaitForWindowActive(&form);
-    }
-
-    TForm form;
-    TRzButton* button = nullptr;
-};
-
 }  // namespace
 
 class TstMessageBox : public QObject {
@@ -93,7 +74,7 @@ void TstMessageBox::showsPlainTextWithOneOkButton_data() {
 
 void TstMessageBox::showsPlainTextWithOneOkButton() {
     QFETCH(QString, text);
-    Caller caller;
+    LoadedSampleForm caller(SampleForm::ButtonFirst);
     QVERIFY(caller.ShowActive());
 
     const bool reached = WhileShown(text, [&](QMessageBox* box) {
@@ -134,7 +115,7 @@ void TstMessageBox::wrapsAtHalfTheScreen_data() {
 void TstMessageBox::wrapsAtHalfTheScreen() {
     QFETCH(QString, text);
     QFETCH(bool, wrapped);
-    Caller caller;
+    LoadedSampleForm caller(SampleForm::ButtonFirst);
     QVERIFY(caller.ShowActive());
 
     const int half = QGuiApplication::primaryScreen()->availableGeometry().width() / 2;
@@ -167,7 +148,7 @@ void TstMessageBox::closedBy_data() {
 
 void TstMessageBox::closedBy() {
     QFETCH(QString, how);
-    Caller caller;
+    LoadedSampleForm caller(SampleForm::ButtonFirst);
     QVERIFY(caller.ShowActive());
 
     bool closed = false;
@@ -191,27 +172,27 @@ void TstMessageBox::closedBy() {
     QVERIFY(reached);
     QVERIFY(closed);
     // The calling window is active again, with its focus where it was.
-    QVERIFY(QTest::qWaitForWindowActive(&caller.form));
-    QCOMPARE(QApplication::activeWindow(), &caller.form);
+    QVERIFY(QTest::qWaitForWindowActive(&caller));
+    QCOMPARE(QApplication::activeWindow(), &caller);
 }
 
 void TstMessageBox::blocksTheCallingWindow() {
-    Caller caller;
+    LoadedSampleForm caller(SampleForm::ButtonFirst);
     QVERIFY(caller.ShowActive());
     QSignalSpy clicks(caller.button, &QAbstractButton::clicked);
-    const QPoint onButton = caller.button->mapTo(&caller.form, caller.button->rect().center());
+    const QPoint onButton = caller.button->mapTo(&caller, caller.button->rect().center());
 
     const bool reached = WhileShown(QStringLiteral("稍等"), [&](QMessageBox*) {
-        QTest::mouseClick(caller.form.windowHandle(), Qt::LeftButton, {}, onButton);
-        QTest::keyClick(caller.form.windowHandle(), Qt::Key_Space);
+        QTest::mouseClick(caller.windowHandle(), Qt::LeftButton, {}, onButton);
+        QTest::keyClick(caller.windowHandle(), Qt::Key_Space);
         QCOMPARE(clicks.count(), 0);
     });
     QVERIFY(reached);
     QCOMPARE(clicks.count(), 0);
 
     // The same click reaches the button once the box is gone.
-    QVERIFY(QTest::qWaitForWindowActive(&caller.form));
-    QTest::mouseClick(caller.form.windowHandle(), Qt::LeftButton, {}, onButton);
+    QVERIFY(QTest::qWaitForWindowActive(&caller));
+    QTest::mouseClick(caller.windowHandle(), Qt::LeftButton, {}, onButton);
     QCOMPARE(clicks.count(), 1);
 }
 
@@ -224,11 +205,11 @@ void TstMessageBox::centredOnTheScreen_data() {
 
 void TstMessageBox::centredOnTheScreen() {
     QFETCH(QPoint, callerCorner);
-    Caller caller;
-    caller.form.setLeft(callerCorner.x());
-    caller.form.setTop(callerCorner.y());
+    LoadedSampleForm caller(SampleForm::ButtonFirst);
+    caller.setLeft(callerCorner.x());
+    caller.setTop(callerCorner.y());
     QVERIFY(caller.ShowActive());
-    QCOMPARE(caller.form.frameGeometry().topLeft(), callerCorner);
+    QCOMPARE(caller.frameGeometry().topLeft(), callerCorner);
 
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     const bool reached = WhileShown(QStringLiteral("中奖号码"), [&](QMessageBox* box) {

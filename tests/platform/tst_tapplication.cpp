@@ -8,28 +8,10 @@
 
 #include "platform/messagebox.h"
 #include "platform/tapplication.h"
-#include "platform/tform.h"
-#include "platform/trzbutton.h"
-#include "platform/trzedit.h"
+
+#include "common/sample_form.h"
 
 namespace {
-
-class SampleForm : public TForm {
-    Q_OBJECT
-  public:
-    SampleForm() {
-        setClientWidth(200);
-        setClientHeight(80);
-        edit = new TRzEdit(this);
-        edit->setGeometry(10, 10, 60, 21);
-        edit->setText(QStringLiteral("123"));
-        auto* button = new TRzButton(this);
-        button->move(100, 10);
-        Loaded();
-    }
-
-    TRzEdit* edit = nullptr;
-};
 
 // Runs the message loop with `during` called once it is running, and gives up with exit code
 // 3 if nothing ends the loop, so that a broken Terminate fails the test instead of hanging it.
@@ -59,8 +41,8 @@ class TstTApplication : public QObject {
     void closingAnotherFormKeepsRunning();
 
   private:
-    SampleForm* main_ = nullptr;
-    SampleForm* second_ = nullptr;
+    LoadedSampleForm* main_ = nullptr;
+    LoadedSampleForm* second_ = nullptr;
 };
 
 void TstTApplication::titleFromExeName_data() {
@@ -139,8 +121,8 @@ void TstTApplication::runActivatesMainFormAndEndsWhenItCloses() {
     const int result = RunWith([&] {
         QVERIFY(QTest::qWaitForWindowActive(main_));
         // Activated by Run itself: the first control has the focus and its text selected.
-        QCOMPARE(QApplication::focusWidget(), main_->edit);
-        QCOMPARE(main_->edit->selectedText(), QStringLiteral("123"));
+        QCOMPARE(QApplication::focusWidget(), main_->first);
+        QCOMPARE(main_->first->selectedText(), QStringLiteral("111"));
         checked = true;
         // Another window stays open, so only the main form's close can end the loop.
         second_->show();

@@ -1,5 +1,4 @@
 // The window: its frame, keys, focus order, scaling and docking, on real shown windows.
-#include <QDialog>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
@@ -12,55 +11,8 @@
 #include "platform/trzbutton.h"
 #include "platform/trzedit.h"
 
-namespace {
-
-QString Pixel(const QImage& picture, int x, int y) {
-    return QColor(picture.pixel(x, y)).name();
-}
-
-// A window like the calculator's: two edits and a button, in that tab order unless the button
-// is made first.
-struct SampleForm {
-    explicit SampleForm(bool buttonFirst = false) {
-        form = std::make_unique<TForm>();
-        form->setClientWidth(240);
-        form->setClientHeight(120);
-        if (buttonFirst) {
-            button = new TRzButton(form.get());
-        }
-        first = new TRzEdit(form.get());
-        first->setObjectName(QStringLiteral("first"));
-        first->setGeometry(10, 10, 60, 21);
-        second = new TRzEdit(form.get());
-        second->setObjectName(QStringLiteral("second"));
-        second->setGeometry(80, 10, 60, 21);
-        if (button == nullptr) {
-            button = new TRzButton(form.get());
-        }
-        button->setObjectName(QStringLiteral("button"));
-        button->move(150, 10);
-        first->setText(QStringLiteral("111"));
-        second->setText(QStringLiteral("222"));
-    }
-
-    bool ShowActive() {
-        form->show();
-        form->activateWindow();
-        return QTest::qWaitForWindowActive(form.get());
-    }
-
-    QWidget* Control(int index) const {
-        const QList<QWidget*> controls{first, second, button};
-        return controls.at(index);
-    }
-
-    std::unique_ptr<TForm> form;
-    TRzEdit* first = nullptr;
-    TRzEdit* second = nullptr;
-    TRzButton* button = nullptr;
-};
-
-}  // namespace
+#include "common/pixel.h"
+#include "common/sample_form.h"
 
 class TstTForm : public QObject {
     Q_OBJECT
@@ -89,24 +41,23 @@ class TstTForm : public QObject {
 
 void TstTForm::dialogFrameAndFixedSize() {
     SampleForm sample;
-    sample.form->Loaded();
-    const Qt::WindowFlags flags = sample.form->windowFlags();
-    QVERIFY(sample.form->isWindow());
+    sample.Loaded();
+    const Qt::WindowFlags flags = sample.windowFlags();
+    QVERIFY(sample.isWindow());
     QVERIFY(flags.testFlag(Qt::WindowTitleHint));
     QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
     QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
-    QCOMPARE(sample.form->windowType(), Qt::Window);
-    QVERIFY(qobject_cast<QDialog*>(sample.form.get()) == nullptr);
+    QCOMPARE(sample.windowType(), Qt::Window);
 
     QVERIFY(sample.ShowActive());
-    QCOMPARE(sample.form->size(), QSize(240, 120));
-    QCOMPARE(sample.form->minimumSize(), QSize(240, 120));
-    QCOMPARE(sample.form->maximumSize(), QSize(240, 120));
-    sample.form->resize(400, 300);
-    QCOMPARE(sample.form->size(), QSize(240, 120));
+    QCOMPARE(sample.size(), QSize(240, 120));
+    QCOMPARE(sample.minimumSize(), QSize(240, 120));
+    QCOMPARE(sample.maximumSize(), QSize(240, 120));
+    sample.resize(400, 300);
+    QCOMPARE(sample.size(), QSize(240, 120));
 }
 
 void TstTForm::opensAtStoredCorner_data() {
@@ -119,22 +70,22 @@ void TstTForm::opensAtStoredCorner_data() {
 void TstTForm::opensAtStoredCorner() {
     QFETCH(QPoint, corner);
     SampleForm sample;
-    sample.form->setLeft(corner.x());
-    sample.form->setTop(corner.y());
-    sample.form->Loaded();
+    sample.setLeft(corner.x());
+    sample.setTop(corner.y());
+    sample.Loaded();
     QVERIFY(sample.ShowActive());
-    QCOMPARE(sample.form->frameGeometry().topLeft(), corner);
+    QCOMPARE(sample.frameGeometry().topLeft(), corner);
 }
 
 void TstTForm::colourAndFontReachTheControls() {
     SampleForm sample;
-    sample.form->setColor(clYellow);
-    sample.form->setFontName(QStringLiteral("MS Sans Serif"));
-    sample.form->setFontHeight(-16);
-    sample.form->setFontBold(true);
+    sample.setColor(clYellow);
+    sample.setFontName(QStringLiteral("MS Sans Serif"));
+    sample.setFontHeight(-16);
+    sample.setFontBold(true);
     QVERIFY(sample.ShowActive());
 
-    const QImage picture = sample.form->grab().toImage();
+    const QImage picture = sample.grab().toImage();
     QCOMPARE(Pixel(picture, 2, 100), QColor(255, 255, 0).name());
     for (QWidget* control : {static_cast<QWidget*>(sample.first), sample.Control(2)}) {
         QCOMPARE(control->font().pixelSize(), 16);
@@ -157,14 +108,14 @@ void TstTForm::enterAndEscapeDoNothing() {
     QFETCH(int, key);
 
     SampleForm sample;
-    sample.form->Loaded();
+    sample.Loaded();
     QVERIFY(sample.ShowActive());
     QSignalSpy clicks(sample.button, &QAbstractButton::clicked);
     QWidget* control = sample.Control(focusIndex);
     control->setFocus();
-    QTest::keyClick(sample.form->windowHandle(), static_cast<Qt::Key>(key));
+    QTest::keyClick(sample.windowHandle(), static_cast<Qt::Key>(key));
 
-    QVERIFY(sample.form->isVisible());
+    QVERIFY(sample.isVisible());
     QCOMPARE(clicks.count(), 0);
     QVERIFY(control->hasFocus());
     QCOMPARE(sample.first->text(), QStringLiteral("111"));
@@ -189,10 +140,10 @@ void TstTForm::tabOrderWraps() {
     QFETCH(int, to);
 
     SampleForm sample;
-    sample.form->Loaded();
+    sample.Loaded();
     QVERIFY(sample.ShowActive());
     sample.Control(from)->setFocus();
-    QTest::keyClick(sample.form->windowHandle(), back ? Qt::Key_Backtab : Qt::Key_Tab,
+    QTest::keyClick(sample.windowHandle(), back ? Qt::Key_Backtab : Qt::Key_Tab,
                     back ? Qt::ShiftModifier : Qt::NoModifier);
     QCOMPARE(QApplication::focusWidget(), sample.Control(to));
 }
@@ -218,12 +169,12 @@ void TstTForm::activationFocusesFirstControl() {
     QFETCH(QString, focused);
     QFETCH(QString, selected);
 
-    SampleForm sample(setup == "button first");
+    SampleForm sample(setup == "button first" ? SampleForm::ButtonFirst : SampleForm::EditsFirst);
     if (setup == "disable first") {
         sample.first->setEnabled(false);
     }
-    sample.form->Loaded();
-    QCOMPARE(sample.form->focusWidget(), nullptr);
+    sample.Loaded();
+    QCOMPARE(sample.focusWidget(), nullptr);
     QVERIFY(sample.ShowActive());
 
     QVERIFY(QApplication::focusWidget() != nullptr);

@@ -1,5 +1,6 @@
 // TJPEGImage: header at load, pixels decoded once at first paint, and every kind of bad data
 // failing cleanly in the same process.
+#include <QEvent>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTest>
@@ -22,6 +23,21 @@ bool DrawsNothing(TJPEGImage& jpeg) {
     }
     return canvas == before;
 }
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+  public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+        }
+        return false;
+    }
+};
 
 int MaxDistance(const QImage& a, const QImage& b) {
     int worst = 0;
@@ -122,8 +138,10 @@ class TestTJPEGImage : public QObject {
             const QImage shot = image.grab().toImage();
             QCOMPARE(shot.pixel(10, 10), jpeg->Decoded().pixel(10, 10));
         }
+        // And once more from the event loop, as the window system asks for it.
+        PaintCounter counter(&image);
         image.update();
-        QTest::qWait(20);
+        QTRY_VERIFY(counter.paints > 0);
         QCOMPARE(jpeg->DecodeCount(), 1);
     }
 

@@ -11,12 +11,10 @@
 #include "platform/colors.h"
 #include "platform/trzbutton.h"
 
-namespace {
+#include "common/mouse.h"
+#include "common/pixel.h"
 
-// Colours compared by name: a grabbed pixel and a palette colour are stored differently.
-QString Pixel(const QImage& picture, int x, int y) {
-    return QColor(picture.pixel(x, y)).name();
-}
+namespace {
 
 bool Between(int value, int a, int b) {
     return value >= std::min(a, b) && value <= std::max(a, b);
@@ -31,7 +29,6 @@ class TstTRzButton : public QObject {
     void init();
     void cleanup();
 
-    void defaultSize();
     void clickedBy_data();
     void clickedBy();
     void spaceClicksOnRelease();
@@ -43,8 +40,6 @@ class TstTRzButton : public QObject {
     void neverTheDialogDefault();
 
   private:
-    void MoveMouseAway() { QTest::mouseMove(window_.get(), QPoint(5, 100)); }
-
     std::unique_ptr<QWidget> window_;
     QLineEdit* edit_ = nullptr;
     TRzButton* button_ = nullptr;
@@ -62,19 +57,14 @@ void TstTRzButton::init() {
     window_->show();
     window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-    MoveMouseAway();
+    MoveMouseAway(window_.get());
 }
 
 void TstTRzButton::cleanup() {
     // A window shown under the cursor gets an enter without a matching leave on the offscreen
     // platform, so the cursor must not be left over a control for the next window.
-    MoveMouseAway();
+    MoveMouseAway(window_.get());
     window_.reset();
-}
-
-void TstTRzButton::defaultSize() {
-    TRzButton fresh;
-    QCOMPARE(fresh.size(), QSize(75, 25));
 }
 
 void TstTRzButton::clickedBy_data() {

@@ -11,14 +11,8 @@
 #include "platform/colors.h"
 #include "platform/trzedit.h"
 
-namespace {
-
-// Colours compared by name: a grabbed pixel and a palette colour are stored differently.
-QString Pixel(const QImage& picture, int x, int y) {
-    return QColor(picture.pixel(x, y)).name();
-}
-
-}  // namespace
+#include "common/mouse.h"
+#include "common/pixel.h"
 
 class TstTRzEdit : public QObject {
     Q_OBJECT
@@ -38,9 +32,6 @@ class TstTRzEdit : public QObject {
     void accessibleAsEditableText();
 
   private:
-    // Puts the mouse in a corner of the window, away from both edits.
-    void MoveMouseAway();
-
     std::unique_ptr<QWidget> window_;
     TRzEdit* other_ = nullptr;
     TRzEdit* edit_ = nullptr;
@@ -56,18 +47,14 @@ void TstTRzEdit::init() {
     window_->show();
     window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-    MoveMouseAway();
+    MoveMouseAway(window_.get());
 }
 
 void TstTRzEdit::cleanup() {
     // A window shown under the cursor gets an enter without a matching leave on the offscreen
     // platform, so the cursor must not be left over a control for the next window.
-    MoveMouseAway();
+    MoveMouseAway(window_.get());
     window_.reset();
-}
-
-void TstTRzEdit::MoveMouseAway() {
-    QTest::mouseMove(window_.get(), QPoint(5, 100));
 }
 
 void TstTRzEdit::frameFollowsMouseAndFocus_data() {
@@ -103,7 +90,7 @@ void TstTRzEdit::frameFollowsMouseAndFocus() {
         QTest::mouseMove(edit_, edit_->rect().center());
     }
     if (mouseLeavesAgain) {
-        MoveMouseAway();
+        MoveMouseAway(window_.get());
     }
     QCOMPARE(edit_->hasFocus(), focused);
     QCOMPARE(edit_->FrameBold(), bold);

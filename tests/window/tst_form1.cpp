@@ -23,7 +23,8 @@
 #include "platform/trzedit.h"
 #include "window/form1.h"
 
-#include "box_closing.h"
+#include "common/box_closing.h"
+#include "common/typing.h"
 
 namespace {
 
@@ -68,14 +69,7 @@ void TypeDraw(TRzEdit* field, const QString& text) {
     field->setFocus(Qt::TabFocusReason);
     field->selectAll();
     QTest::keyClick(field, Qt::Key_Delete);
-    for (const QChar c : text) {
-        if (c.unicode() < 128) {
-            QTest::keyClick(field, c.toLatin1());
-        } else {
-            // Characters no key produces come as text, as from an input method.
-            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
-    }
+    TypeText(field, text);
 }
 
 }  // namespace

@@ -10,12 +10,14 @@
 #include <QtTest>
 
 #include "banker/banker.h"
-#include "box_closing.h"
 #include "platform/tapplication.h"
 #include "platform/tlabel.h"
 #include "platform/trzbutton.h"
 #include "platform/trzedit.h"
 #include "window/form1.h"
+
+#include "common/box_closing.h"
+#include "common/typing.h"
 
 namespace {
 
@@ -45,17 +47,6 @@ QStringList Expected(const QString& previous, const QString& current) {
         banker::CalculateBankers(previous.toStdString(), current.toStdString());
     return {QString::fromStdString(r.Gold), QString::fromStdString(r.Silver),
             QString::fromStdString(r.Auxiliary)};
-}
-
-void TypeText(TRzEdit* field, const QString& text) {
-    for (const QChar c : text) {
-        if (c.unicode() < 128) {
-            QTest::keyClick(field, c.toLatin1());
-        } else {
-            // Characters no key produces come as text, as from an input method.
-            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
-    }
 }
 
 // Select all with the keyboard, delete, type.
