@@ -23,13 +23,14 @@ class TImage : public QWidget {
     // With alTop, the control takes its picture's height.
     void setAutoSize(bool on);
     bool AutoSize() const { return autoSize_; }
+    // Takes the picture's size again where AutoSize says so, e.g. after the form has scaled the
+    // control with the rest of its layout.
+    void ApplyAutoSize();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    void ApplyAutoSize();
-
     std::unique_ptr<TGraphic> picture_;
     TAlign align_ = alNone;
     bool autoSize_ = false;

@@ -33,7 +33,8 @@ bool WhileShown(const QString& text, const std::function<void(QMessageBox*)>& in
         if (box == nullptr) {
             return;
         }
-        reached = QTest::qWaitForWindowActive(box);
+        // A box with a parent counts as active with its parent; wait for its own activation.
+        reached = QTest::qWaitFor([box] { return QApplication::activeWindow() == box; });
         if (reached) {
             inspect(box);
         }
