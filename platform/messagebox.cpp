@@ -139,8 +139,8 @@ class CentredMessageBox : public QMessageBox {
         const bool framed = !margins.isNull();
         // Where the owner has a frame, so will the box; until the window manager has framed the
         // box, its frame is taken to be like the owner's.
-        const bool ownerFramed = owner_ != nullptr && owner_->isVisible() &&
-                                 !FrameMargins(*owner_).isNull();
+        const bool ownerFramed =
+            owner_ != nullptr && owner_->isVisible() && !FrameMargins(*owner_).isNull();
         if (!framed && ownerFramed) {
             margins = FrameMargins(*owner_);
         }
@@ -155,8 +155,8 @@ class CentredMessageBox : public QMessageBox {
             }
             return;
         }
-        placed_ = windowHandle() != nullptr && windowHandle()->isExposed() &&
-                  (framed || !ownerFramed);
+        placed_ =
+            windowHandle() != nullptr && windowHandle()->isExposed() && (framed || !ownerFramed);
     }
 
     static constexpr int kMaxMoves = 20;
