@@ -11,23 +11,17 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QWindow>
+#include <optional>
 
+#include "platform/frameextents.h"
 #include "platform/tapplication.h"
 
 namespace {
 
-// The frame a window manager puts around `window`: nothing while it has none.
-QMargins FrameMargins(const QWidget& window) {
-    const QRect frame = window.frameGeometry();
-    const QRect client = window.geometry();
-    return {client.left() - frame.left(), client.top() - frame.top(),
-            frame.right() - client.right(), frame.bottom() - client.bottom()};
-}
-
 // Qt's message box wraps at a width of its own choosing and centres over its parent; this one
 // wraps the text at half the screen's width and centres its frame on the screen's work area.
-// A window manager frames the box only once it is mapped, and its frame may differ from the
-// owner's, so the box is placed again whenever the window manager reports a new frame.
+// A window manager frames the box only once it is mapped, so the box is placed again when the
+// window manager says what frame it has given it; the user may move it afterwards.
 class CentredMessageBox : public QMessageBox {
   public:
     explicit CentredMessageBox(QWidget* owner) : QMessageBox(owner), owner_(owner) {
@@ -44,14 +38,14 @@ class CentredMessageBox : public QMessageBox {
                 // Qt re-sizes the box on every layout request.
                 if (isVisible()) {
                     Fit();
-                    placed_ = false;
-                    Centre();
+                    Place();
                 }
                 break;
             case QEvent::Move:
             case QEvent::Resize:
-                if (isVisible()) {
-                    Centre();
+                // Without the X server's word on the frame, Qt's own is followed.
+                if (!OnX11()) {
+                    Place();
                 }
                 break;
             case QEvent::WindowStateChange:
@@ -66,21 +60,22 @@ class CentredMessageBox : public QMessageBox {
     void showEvent(QShowEvent* event) override {
         QMessageBox::showEvent(event);
         Fit();
-        Centre();
+        Place();
     }
 
-    // The window manager tells of a frame with these; Qt reads the frame anew afterwards.
     bool nativeEvent(const QByteArray& type, void* message, qintptr* result) override {
         if (type == "xcb_generic_event_t") {
             const auto* generic = static_cast<const xcb_generic_event_t*>(message);
             switch (generic->response_type & 0x7f) {
-                case XCB_REPARENT_NOTIFY:
-                case XCB_CONFIGURE_NOTIFY:
-                case XCB_PROPERTY_NOTIFY:
                 case XCB_MAP_NOTIFY:
-                case XCB_EXPOSE:
-                    QMetaObject::invokeMethod(
-                        this, [this] { Centre(); }, Qt::QueuedConnection);
+                    // Managed now: a window manager may have placed the box by its own rules
+                    // while mapping it, and takes an ordinary move request from here on.
+                    requested_.reset();
+                    Place();
+                    break;
+                case XCB_PROPERTY_NOTIFY:
+                    // Among them the frame's extents, once the window manager has framed the box.
+                    Place();
                     break;
                 default:
                     break;
@@ -128,41 +123,54 @@ class CentredMessageBox : public QMessageBox {
         QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
     }
 
-    // Places the box until it stands centred with the frame the window manager gave it; after
-    // that the user may move it.
-    void Centre() {
-        QScreen* screen = QGuiApplication::primaryScreen();
-        if (placed_ || screen == nullptr) {
-            return;
+    // The box's frame: what the window manager says it is; before it has framed the box, like
+    // the owner's frame; with no window manager on X11, none; elsewhere, what Qt knows of it.
+    QMargins Frame() const {
+        if (const std::optional<QMargins> own = FrameExtents(*this)) {
+            return *own;
         }
-        QMargins margins = FrameMargins(*this);
-        const bool framed = !margins.isNull();
-        // Where the owner has a frame, so will the box; until the window manager has framed the
-        // box, its frame is taken to be like the owner's.
-        const bool ownerFramed =
-            owner_ != nullptr && owner_->isVisible() && !FrameMargins(*owner_).isNull();
-        if (!framed && ownerFramed) {
-            margins = FrameMargins(*owner_);
-        }
-        QRect frame(QPoint(), size().grownBy(margins));
-        frame.moveCenter(screen->availableGeometry().center());
-        if (frameGeometry().topLeft() != frame.topLeft()) {
-            // Bounded, for a window manager that keeps refusing the place.
-            if (moves_ < kMaxMoves) {
-                ++moves_;
-                // A move of a window places its frame's top-left corner.
-                move(frame.topLeft());
+        if (owner_ != nullptr && owner_->isVisible()) {
+            if (const std::optional<QMargins> owners = FrameExtents(*owner_)) {
+                return *owners;
             }
-            return;
         }
-        placed_ =
-            windowHandle() != nullptr && windowHandle()->isExposed() && (framed || !ownerFramed);
+        if (OnX11()) {
+            return {};
+        }
+        const QRect frame = frameGeometry();
+        const QRect client = geometry();
+        return {client.left() - frame.left(), client.top() - frame.top(),
+                frame.right() - client.right(), frame.bottom() - client.bottom()};
     }
 
-    static constexpr int kMaxMoves = 20;
-    bool placed_ = false;
-    int moves_ = 0;
+    // Asks for the place where the frame is centred. On X11 the client area's corner is given,
+    // with the frame's extents as the window manager states them, which needs nothing of what
+    // Qt knows of the frame yet; it is asked once for each place, as the answer comes later.
+    // Elsewhere the box is moved until Qt shows its frame there.
+    void Place() {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        if (screen == nullptr || !isVisible()) {
+            return;
+        }
+        const QMargins margins = Frame();
+        QRect frame(QPoint(), size().grownBy(margins));
+        frame.moveCenter(screen->availableGeometry().center());
+        if (OnX11()) {
+            const QPoint client = frame.topLeft() + QPoint(margins.left(), margins.top());
+            if (requested_ != client) {
+                requested_ = client;
+                // The client area's geometry, unlike move(), is sent as it is.
+                setGeometry(QRect(client, size()));
+            }
+        } else if (frameGeometry().topLeft() != frame.topLeft()) {
+            move(frame.topLeft());
+        }
+    }
+
+    static bool OnX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
     QPointer<QWidget> owner_;
+    std::optional<QPoint> requested_;
 };
 
 }  // namespace
