@@ -144,8 +144,10 @@ void TestLayout::facesAreTheInstalledOnes() {
     // The Chinese face draws what the Latin one cannot.
     QFont chinese;
     chinese.setFamily(InstalledFaces(QStringLiteral("MS Sans Serif")).at(1));
-    // Matched by name, which a Chinese session gives in Chinese.
-    QVERIFY(QFontInfo(chinese).exactMatch());
+    // A Chinese session gives the face's name in Chinese.
+    QVERIFY2(
+        (QStringList{"WenQuanYi Micro Hei", "文泉驿微米黑"}.contains(QFontInfo(chinese).family())),
+        qPrintable(QFontInfo(chinese).family()));
     QVERIFY(QFontDatabase::writingSystems(QFontInfo(chinese).family())
                 .contains(QFontDatabase::SimplifiedChinese));
     QCOMPARE(QFontMetrics(font).height(), TForm::kDesignTextHeight);
