@@ -183,6 +183,9 @@ def move_calculator(screen, calculator, place, wm):
 
 
 def open_box(screen, calculator, keys):
+    # Keys go where the X input focus is: back on the calculator once the last box has gone.
+    wait_for(lambda: screen.conn.get_input_focus().focus.id == calculator.id,
+             "the calculator to hold the X input focus")
     for key in keys:
         screen.key(key)
     return wait_for(lambda: find_box(screen, calculator), "the message box")
@@ -248,13 +251,11 @@ def main():
         if frame[:2] != FRAME_AT or size != CLIENT_SIZE:
             raise Failure(f"expected the frame at {FRAME_AT} and a client area of {CLIENT_SIZE}")
 
-        focus = wait_for(lambda: screen.conn.get_input_focus().focus.id == calculator.id,
-                         "the calculator to hold the X input focus")
-        print(f"X input focus on the calculator: {bool(focus)}")
         # Only with "043" selected in the current-draw field does this make the draw "5", and
         # then the button calculates and opens the box.
         box = open_box(screen, calculator, ["5", "Tab", "Tab", "Return"])
-        print("typing at start-up replaced the selected current draw")
+        print("the calculator held the X input focus, and typing at start-up replaced the "
+              "selected current draw")
 
         area = screen.work_area()
         centre = (area[0] + area[2] / 2, area[1] + area[3] / 2)
