@@ -29,16 +29,24 @@ xcb_atom_t FrameExtentsAtom(xcb_connection_t* connection) {
     return atom;
 }
 
-}  // namespace
-
-std::optional<QMargins> FrameExtents(const QWidget& window) {
+// The X connection when `window` is an X window already created, else null.
+xcb_connection_t* Connection(const QWidget& window) {
     // The offscreen platform may offer the interface too, without a connection.
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     if (QGuiApplication::platformName() != QLatin1String("xcb") || x11 == nullptr ||
-        x11->connection() == nullptr || !window.testAttribute(Qt::WA_WState_Created)) {
+        !window.testAttribute(Qt::WA_WState_Created)) {
+        return nullptr;
+    }
+    return x11->connection();
+}
+
+}  // namespace
+
+std::optional<QMargins> FrameExtents(const QWidget& window) {
+    xcb_connection_t* connection = Connection(window);
+    if (connection == nullptr) {
         return std::nullopt;
     }
-    xcb_connection_t* connection = x11->connection();
     const xcb_atom_t atom = FrameExtentsAtom(connection);
     if (atom == XCB_ATOM_NONE) {
         return std::nullopt;
@@ -56,4 +64,24 @@ std::optional<QMargins> FrameExtents(const QWidget& window) {
     std::memcpy(sides, xcb_get_property_value(reply.get()), sizeof(sides));
     return QMargins(static_cast<int>(sides[0]), static_cast<int>(sides[2]),
                     static_cast<int>(sides[1]), static_cast<int>(sides[3]));
+}
+
+std::optional<QPoint> ClientOrigin(const QWidget& window) {
+    xcb_connection_t* connection = Connection(window);
+    if (connection == nullptr) {
+        return std::nullopt;
+    }
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    const std::unique_ptr<xcb_get_geometry_reply_t, FreeReply> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr));
+    if (!geometry) {
+        return std::nullopt;
+    }
+    const std::unique_ptr<xcb_translate_coordinates_reply_t, FreeReply> origin(
+        xcb_translate_coordinates_reply(
+            connection, xcb_translate_coordinates(connection, id, geometry->root, 0, 0), nullptr));
+    if (!origin) {
+        return std::nullopt;
+    }
+    return QPoint(origin->dst_x, origin->dst_y);
 }

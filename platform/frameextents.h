@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QMargins>
+#include <QPoint>
 #include <optional>
 
 class QWidget;
@@ -11,3 +12,7 @@ class QWidget;
 // windowing systems. Read from the X server itself: Qt's own idea of the frame is filled in late
 // and can be left stale while the window manager is still building the frame.
 std::optional<QMargins> FrameExtents(const QWidget& window);
+
+// Where the X server has `window`'s client area on the screen right now, or nothing off X11 or
+// while the window is not there yet. Qt's own idea of it follows only after the events about it.
+std::optional<QPoint> ClientOrigin(const QWidget& window);

@@ -38,6 +38,7 @@ class CentredMessageBox : public QMessageBox {
                 // Qt re-sizes the box on every layout request.
                 if (isVisible()) {
                     Fit();
+                    placed_ = false;
                     Place();
                 }
                 break;
@@ -68,14 +69,15 @@ class CentredMessageBox : public QMessageBox {
             const auto* generic = static_cast<const xcb_generic_event_t*>(message);
             switch (generic->response_type & 0x7f) {
                 case XCB_MAP_NOTIFY:
-                    // Managed now: a window manager may have placed the box by its own rules
-                    // while mapping it, and takes an ordinary move request from here on.
-                    requested_.reset();
+                    mapped_ = true;
                     Place();
                     break;
                 case XCB_PROPERTY_NOTIFY:
                     // Among them the frame's extents, once the window manager has framed the box.
-                    Place();
+                case XCB_CONFIGURE_NOTIFY:
+                    // The X server has moved or framed the box: check where it stands.
+                    QMetaObject::invokeMethod(
+                        this, [this] { Place(); }, Qt::QueuedConnection);
                     break;
                 default:
                     break;
@@ -145,32 +147,63 @@ class CentredMessageBox : public QMessageBox {
 
     // Asks for the place where the frame is centred. On X11 the client area's corner is given,
     // with the frame's extents as the window manager states them, which needs nothing of what
-    // Qt knows of the frame yet; it is asked once for each place, as the answer comes later.
-    // Elsewhere the box is moved until Qt shows its frame there.
+    // Qt knows of the frame yet; once the box is on screen, where the X server has put it is
+    // checked, and it is asked again (a bounded number of times) until the box stands there
+    // framed. From then on the user may move it. Elsewhere the box is moved until Qt shows its
+    // frame there.
     void Place() {
         QScreen* screen = QGuiApplication::primaryScreen();
         if (screen == nullptr || !isVisible()) {
             return;
         }
+        const std::optional<QMargins> extents = FrameExtents(*this);
         const QMargins margins = Frame();
         QRect frame(QPoint(), size().grownBy(margins));
         frame.moveCenter(screen->availableGeometry().center());
-        if (OnX11()) {
-            const QPoint client = frame.topLeft() + QPoint(margins.left(), margins.top());
-            if (requested_ != client) {
-                requested_ = client;
-                // The client area's geometry, unlike move(), is sent as it is.
-                setGeometry(QRect(client, size()));
+        if (!OnX11()) {
+            if (frameGeometry().topLeft() != frame.topLeft()) {
+                move(frame.topLeft());
             }
-        } else if (frameGeometry().topLeft() != frame.topLeft()) {
-            move(frame.topLeft());
+            return;
         }
+        if (placed_) {
+            return;
+        }
+        const QPoint client = frame.topLeft() + QPoint(margins.left(), margins.top());
+        if (requested_ != client) {
+            requested_ = client;
+            // The client area's geometry, unlike move(), is sent as it is.
+            setGeometry(QRect(client, size()));
+            return;
+        }
+        const std::optional<QPoint> actual = mapped_ ? ClientOrigin(*this) : std::nullopt;
+        if (!actual) {
+            return;
+        }
+        if (*actual == client) {
+            // Framed where a window manager frames it; with none, as it stands.
+            placed_ = extents.has_value() || !OwnerFramed();
+        } else if (corrections_ < kMaxCorrections) {
+            ++corrections_;
+            // Straight to the window: Qt's widget may think it is there already.
+            if (QWindow* window = windowHandle()) {
+                window->setGeometry(QRect(client, size()));
+            }
+        }
+    }
+
+    bool OwnerFramed() const {
+        return owner_ != nullptr && owner_->isVisible() && FrameExtents(*owner_).has_value();
     }
 
     static bool OnX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
+    static constexpr int kMaxCorrections = 10;
     QPointer<QWidget> owner_;
     std::optional<QPoint> requested_;
+    bool mapped_ = false;
+    bool placed_ = false;
+    int corrections_ = 0;
 };
 
 }  // namespace
