@@ -80,6 +80,7 @@ class TstMessageBox : public QObject {
     void blocksTheCallingWindow();
     void centredOnTheScreen_data();
     void centredOnTheScreen();
+    void minimisedBoxTakesItsOwnerAlong();
 };
 
 void TstMessageBox::showsPlainTextWithOneOkButton_data() {
@@ -235,6 +236,23 @@ void TstMessageBox::centredOnTheScreen() {
         QVERIFY2(
             offset.manhattanLength() <= 2,
             qPrintable(QStringLiteral("off centre by %1, %2").arg(offset.x()).arg(offset.y())));
+    });
+    QVERIFY(reached);
+}
+
+void TstMessageBox::minimisedBoxTakesItsOwnerAlong() {
+    Caller caller;
+    QVERIFY(caller.ShowActive());
+    const bool reached = WhileShown(QStringLiteral("最小化"), [&](QMessageBox* box) {
+        QCOMPARE(box->parentWidget(), &caller.form);
+        // The disabled window never stays on screen without its box.
+        box->showMinimized();
+        QTRY_VERIFY(caller.form.isMinimized());
+        // Restored, it brings the box back to be answered.
+        caller.form.showNormal();
+        QTRY_VERIFY(!box->isMinimized());
+        QVERIFY(box->isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), box);
     });
     QVERIFY(reached);
 }
