@@ -43,11 +43,15 @@ class CentredMessageBox : public QMessageBox {
                 }
                 break;
             case QEvent::Move:
-            case QEvent::Resize:
                 // Without the X server's word on the frame, Qt's own is followed.
                 if (!OnX11()) {
                     Place();
                 }
+                break;
+            case QEvent::Resize:
+                // A new size needs a new place, wherever the old one was.
+                placed_ = false;
+                Place();
                 break;
             case QEvent::WindowStateChange:
                 KeepOwnerWithBox();

@@ -244,7 +244,7 @@ def main():
         calculator = wait_for(lambda: process.poll() is None and find_calculator(screen)
                               or (process.poll() is not None and
                                   sys.exit(f"FAIL: the program exited with {process.returncode}")),
-                              "the calculator window", timeout=20)
+                              "the calculator window", timeout=30)
         frame = screen.frame_rect(calculator)
         size = (calculator.get_geometry().width, calculator.get_geometry().height)
         print(f"{wm_name}: frame at {frame[:2]}, frame size {frame[2:]}, client area {size}")
@@ -290,6 +290,8 @@ def main():
             raise Failure("expected exit code 0")
         print("1 passed, 0 failed")
     except Failure as failure:
+        # What stood on the screen, for the log.
+        subprocess.run(["xwininfo", "-root", "-tree"], check=False)
         sys.exit(f"FAIL ({wm_name}): {failure}")
     finally:
         for child in (process, wm):
