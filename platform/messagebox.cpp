@@ -20,8 +20,10 @@ namespace {
 
 // Qt's message box wraps at a width of its own choosing and centres over its parent; this one
 // wraps the text at half the screen's width and centres its frame on the screen's work area.
-// A window manager frames the box only once it is mapped, so the box is placed again when the
-// window manager says what frame it has given it; the user may move it afterwards.
+// A window manager frames the box only once it is mapped, and Qt learns of that frame late, so
+// the box is placed from the frame the window manager states and placed again until the X server
+// has it there; the user may move it afterwards. It belongs to its owner, the window it answers,
+// so that a window manager keeps the two together.
 class CentredMessageBox : public QMessageBox {
   public:
     explicit CentredMessageBox(QWidget* owner) : QMessageBox(owner), owner_(owner) {
