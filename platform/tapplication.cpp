@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QImageReader>
+#include <QLibraryInfo>
 #include <QList>
 #include <QPixmap>
 #include <algorithm>
@@ -80,6 +81,11 @@ void TApplication::Initialize() {
     }
     // Kept here rather than as Qt's display name, which X11 would append to every window title.
     title_ = TitleFromExeName(path);
+
+    if (qtTexts_.load(QString::fromLatin1(kQtTranslation),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(&qtTexts_);
+    }
 
     if (QFile::exists(QString::fromLatin1(kIconResource))) {
         icon_ = LoadIcon(QString::fromLatin1(kIconResource));

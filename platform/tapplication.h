@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QString>
+#include <QTranslator>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -19,7 +20,12 @@ class TApplication {
     TApplication(const TApplication&) = delete;
     TApplication& operator=(const TApplication&) = delete;
 
-    // Sets the title and loads the icon.
+    // Qt's own texts (the message box's button, an edit's context menu) in the window's language,
+    // from Qt's translations (Debian's qt6-translations-l10n).
+    static constexpr const char* kQtTranslation = "qtbase_zh_CN";
+
+    // Sets the title, loads the icon, and installs Qt's Chinese texts whatever the session's
+    // language, since the whole window is Chinese.
     void Initialize();
 
     // Creates a window of class T; the first one created becomes the main window.
@@ -46,6 +52,7 @@ class TApplication {
     void Adopt(std::unique_ptr<QWidget> form);
 
     QApplication qt_;
+    QTranslator qtTexts_;
     QString title_;
     QIcon icon_;
     QWidget* mainForm_ = nullptr;

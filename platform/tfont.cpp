@@ -2,8 +2,39 @@
 
 #include <cstdlib>
 
+namespace {
+
+struct FaceMapping {
+    const char* stored;
+    // Latin text and digits first, then the face for the Chinese captions.
+    const char* faces[2];
+};
+
+// The layouts store the old Windows dialog face, which no Linux system has; DejaVu Sans
+// (fonts-dejavu-core) has its 13 px text height at 11 px, and WenQuanYi Micro Hei
+// (fonts-wqy-microhei) draws the Chinese characters DejaVu Sans has none of.
+constexpr FaceMapping kFaceMappings[] = {
+    {"MS Sans Serif", {"DejaVu Sans", "WenQuanYi Micro Hei"}},
+};
+
+}  // namespace
+
+QStringList InstalledFaces(const QString& storedName) {
+    for (const FaceMapping& mapping : kFaceMappings) {
+        if (storedName.compare(QLatin1String(mapping.stored), Qt::CaseInsensitive) == 0) {
+            QStringList faces;
+            for (const char* face : mapping.faces) {
+                faces << QString::fromLatin1(face);
+            }
+            return faces;
+        }
+    }
+    return {storedName};
+}
+
 QFont MakeFont(const QString& name, int height, bool bold) {
-    QFont font(name);
+    QFont font;
+    font.setFamilies(InstalledFaces(name));
     font.setPixelSize(std::abs(height));
     font.setBold(bold);
     return font;

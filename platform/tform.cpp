@@ -147,6 +147,10 @@ void TForm::ScaleBy(int measured, int stored) {
         const int right = MulDiv(r.x() + r.width(), measured, stored);
         const int bottom = MulDiv(r.y() + r.height(), measured, stored);
         child->setGeometry(left, top, right - left, bottom - top);
+        // A picture sized to its picture stays so: the picture itself is not scaled.
+        if (auto* image = qobject_cast<TImage*>(child)) {
+            image->ApplyAutoSize();
+        }
 
         // A child with a font of its own does not follow the window font.
         if (child->testAttribute(Qt::WA_SetFont)) {
@@ -159,6 +163,8 @@ void TForm::ScaleBy(int measured, int stored) {
             child->setFont(font);
         }
     }
+    // A band that kept its picture's height leaves the rest to the client-aligned picture.
+    DockAlignedChildren();
 }
 
 void TForm::DockAlignedChildren() {

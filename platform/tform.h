@@ -31,7 +31,8 @@ class TForm : public QWidget {
     // Finishes loading the layout: scales it when the window font's measured text height
     // differs from the stored one, docks the aligned children and fixes the size.
     void Loaded();
-    // Scales the client size and every child's geometry and font by measured / stored.
+    // Scales the client size and every child's geometry and font by measured / stored; a
+    // picture control with AutoSize keeps its picture's size, and the docking is redone.
     void ScaleBy(int measured, int stored);
     // The text height of the window font on this system.
     int MeasuredTextHeight() const;

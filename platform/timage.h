@@ -30,12 +30,14 @@ class TImage : public QWidget {
     // With alTop, the control takes its picture's height.
     void setAutoSize(bool on);
     bool AutoSize() const { return autoSize_; }
+    // Takes the picture's size again where AutoSize says so, e.g. after the form has scaled the
+    // control with the rest of its layout.
+    void ApplyAutoSize();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    void ApplyAutoSize();
     // The 2x picture for drawing at `ratio`, or null to draw the picture itself.
     TGraphic* SharpPicture(qreal ratio);
 

@@ -33,9 +33,8 @@ bool WhileShown(const QString& text, const std::function<void(QMessageBox*)>& in
         if (box == nullptr) {
             return;
         }
-        // Not qWaitForWindowActive: a window counts as active there while its transient parent
-        // is, which the box's caller still is for a moment.
-        reached = QTest::qWaitFor([box] { return box->isActiveWindow(); });
+        // A box with a parent counts as active with its parent; wait for its own activation.
+        reached = QTest::qWaitFor([box] { return QApplication::activeWindow() == box; });
         if (reached) {
             inspect(box);
         }
@@ -62,6 +61,7 @@ class TstMessageBox : public QObject {
     void blocksTheCallingWindow();
     void centredOnTheScreen_data();
     void centredOnTheScreen();
+    void minimisedBoxTakesItsOwnerAlong();
 };
 
 void TstMessageBox::showsPlainTextWithOneOkButton_data() {
@@ -217,6 +217,23 @@ void TstMessageBox::centredOnTheScreen() {
         QVERIFY2(
             offset.manhattanLength() <= 2,
             qPrintable(QStringLiteral("off centre by %1, %2").arg(offset.x()).arg(offset.y())));
+    });
+    QVERIFY(reached);
+}
+
+void TstMessageBox::minimisedBoxTakesItsOwnerAlong() {
+    LoadedSampleForm caller(SampleForm::ButtonFirst);
+    QVERIFY(caller.ShowActive());
+    const bool reached = WhileShown(QStringLiteral("最小化"), [&](QMessageBox* box) {
+        QCOMPARE(box->parentWidget(), &caller);
+        // The disabled window never stays on screen without its box.
+        box->showMinimized();
+        QTRY_VERIFY(caller.isMinimized());
+        // Restored, it brings the box back to be answered.
+        caller.showNormal();
+        QTRY_VERIFY(!box->isMinimized());
+        QVERIFY(box->isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), box);
     });
     QVERIFY(reached);
 }

@@ -25,6 +25,7 @@
 
 #include "common/box_closing.h"
 #include "common/typing.h"
+#include "ground.h"
 
 namespace {
 
@@ -95,7 +96,6 @@ class TestForm1 : public QObject {
     void boxBlocksTheWindowAndOpensCentred();
     void resultLabelsKeepTheirLeftEdge();
     void picturesAndDigitsArePainted();
-    void everyTextStandsOutFromItsGround();
 
   private:
     std::unique_ptr<TForm1> form_;
@@ -326,41 +326,6 @@ void TestForm1::resultLabelsKeepTheirLeftEdge() {
     QVERIFY(form_->a3->width() > oneDigit);
 }
 
-namespace {
-
-// What the window should show with nothing on top: the banner's first 399 columns over the
-// background's top-left 399 x 221 pixels, both decoded by Qt's own readers.
-QImage ExpectedGround() {
-    QImage ground(399, 301, QImage::Format_RGB32);
-    QPainter painter(&ground);
-    painter.drawImage(QPoint(0, 0), QImage(":/pictures/banner.bmp"));
-    painter.drawImage(QPoint(0, 80), QImage(":/pictures/background.jpg", "JPG"));
-    return ground;
-}
-
-bool Near(QRgb a, QRgb b, int tolerance) {
-    return std::abs(qRed(a) - qRed(b)) <= tolerance &&
-           std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
-           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
-}
-
-double Luminance(QRgb rgb) {
-    const auto channel = [](int value) {
-        const double c = value / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) +
-           0.0722 * channel(qBlue(rgb));
-}
-
-double Contrast(QRgb a, QRgb b) {
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-}  // namespace
-
 void TestForm1::picturesAndDigitsArePainted() {
     TForm1& form = *form_;
     const QImage shown = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -407,29 +372,6 @@ void TestForm1::picturesAndDigitsArePainted() {
         // Thin 11-pixel strokes are all edge, smoothed into the ground; larger ones have a core.
         if (label->font().pixelSize() >= 16)
             QVERIFY2(inColour >= 8, qPrintable(label->objectName()));
-    }
-}
-
-void TestForm1::everyTextStandsOutFromItsGround() {
-    // The results at their widest ordinary texts: one digit in a1 and a2, two in a3.
-    QCOMPARE(Results(*form_), (QStringList{"8", "9", "25"}));
-    const QImage ground = ExpectedGround();
-    for (TLabel* label : form_->findChildren<TLabel*>()) {
-        const bool small = label->font().pixelSize() <= 11;
-        const double needed = small ? 4.5 : 3.0;
-        const QRgb colour = ColorToQColor(label->FontColor()).rgb();
-        const QRect box = label->geometry();
-        int legible = 0;
-        for (int y = box.top(); y <= box.bottom(); ++y) {
-            for (int x = box.left(); x <= box.right(); ++x) {
-                if (Contrast(colour, ground.pixel(x, y)) >= needed)
-                    ++legible;
-            }
-        }
-        const double share = double(legible) / (box.width() * box.height());
-        QVERIFY2(share >= 0.95, qPrintable(QStringLiteral("%1: %2% of its ground is legible")
-                                               .arg(label->objectName())
-                                               .arg(share * 100, 0, 'f', 1)));
     }
 }
 

@@ -1,0 +1,87 @@
+#include "platform/frameextents.h"
+
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+struct FreeReply {
+    void operator()(void* reply) const { std::free(reply); }
+};
+
+xcb_atom_t FrameExtentsAtom(xcb_connection_t* connection) {
+    static const char kName[] = "_NET_FRAME_EXTENTS";
+    static xcb_atom_t atom = XCB_ATOM_NONE;
+    if (atom == XCB_ATOM_NONE) {
+        const xcb_intern_atom_cookie_t cookie =
+            xcb_intern_atom(connection, 0, sizeof(kName) - 1, kName);
+        const std::unique_ptr<xcb_intern_atom_reply_t, FreeReply> reply(
+            xcb_intern_atom_reply(connection, cookie, nullptr));
+        if (reply) {
+            atom = reply->atom;
+        }
+    }
+    return atom;
+}
+
+// The X connection when `window` is an X window already created, else null.
+xcb_connection_t* Connection(const QWidget& window) {
+    // The offscreen platform may offer the interface too, without a connection.
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || x11 == nullptr ||
+        !window.testAttribute(Qt::WA_WState_Created)) {
+        return nullptr;
+    }
+    return x11->connection();
+}
+
+}  // namespace
+
+std::optional<QMargins> FrameExtents(const QWidget& window) {
+    xcb_connection_t* connection = Connection(window);
+    if (connection == nullptr) {
+        return std::nullopt;
+    }
+    const xcb_atom_t atom = FrameExtentsAtom(connection);
+    if (atom == XCB_ATOM_NONE) {
+        return std::nullopt;
+    }
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    const xcb_get_property_cookie_t cookie =
+        xcb_get_property(connection, 0, id, atom, XCB_ATOM_CARDINAL, 0, 4);
+    const std::unique_ptr<xcb_get_property_reply_t, FreeReply> reply(
+        xcb_get_property_reply(connection, cookie, nullptr));
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16) {
+        return std::nullopt;
+    }
+    // left, right, top, bottom
+    quint32 sides[4];
+    std::memcpy(sides, xcb_get_property_value(reply.get()), sizeof(sides));
+    return QMargins(static_cast<int>(sides[0]), static_cast<int>(sides[2]),
+                    static_cast<int>(sides[1]), static_cast<int>(sides[3]));
+}
+
+std::optional<QPoint> ClientOrigin(const QWidget& window) {
+    xcb_connection_t* connection = Connection(window);
+    if (connection == nullptr) {
+        return std::nullopt;
+    }
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    const std::unique_ptr<xcb_get_geometry_reply_t, FreeReply> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr));
+    if (!geometry) {
+        return std::nullopt;
+    }
+    const std::unique_ptr<xcb_translate_coordinates_reply_t, FreeReply> origin(
+        xcb_translate_coordinates_reply(
+            connection, xcb_translate_coordinates(connection, id, geometry->root, 0, 0), nullptr));
+    if (!origin) {
+        return std::nullopt;
+    }
+    return QPoint(origin->dst_x, origin->dst_y);
+}
