@@ -2,8 +2,8 @@
 """Checks what the Debian package holds and needs.
 
 Usage: package_test.py PACKAGE_DIR APP_ID VERSION MAINTAINER HOMEPAGE
-PACKAGE_DIR holds the package that reproducible_test.py built with MAINTAINER and HOMEPAGE set;
-VERSION is the project's version, which the package's must equal.
+PACKAGE_DIR holds the package that reproducible_test.py built with HOMEPAGE set; VERSION is the
+project's version and MAINTAINER that of debian/control, which the package's must equal.
 """
 import re
 import sys

@@ -3,9 +3,9 @@
 byte-identical. The two builds run in different folders, time zones and umasks, as two machines
 would. The first build is kept for the other package tests.
 
-Usage: reproducible_test.py SOURCE_DIR OUT_DIR MAINTAINER HOMEPAGE BUG_TRACKER
-The packages go to OUT_DIR/first and OUT_DIR/second; the maintainer, home page and bug tracker
-are given to the build as a packager would set them in packaging/project.conf.
+Usage: reproducible_test.py SOURCE_DIR OUT_DIR HOMEPAGE BUG_TRACKER
+The packages go to OUT_DIR/first and OUT_DIR/second; the home page and bug tracker are given to
+the build as a packager would set them in packaging/project.conf.
 """
 import hashlib
 import os
@@ -34,11 +34,11 @@ def members(deb_path):
 
 def main():
     source_dir, out_dir = Path(sys.argv[1]), Path(sys.argv[2])
-    maintainer, homepage, bug_tracker = sys.argv[3:6]
+    homepage, bug_tracker = sys.argv[3:5]
     # As Debian builds it: no build options or flags of the caller's.
     base = {k: v for k, v in os.environ.items() if not k.startswith("DEB_")}
-    base.update(MOSUAN_MAINTAINER=maintainer, MOSUAN_HOMEPAGE=homepage,
-                MOSUAN_BUG_TRACKER=bug_tracker, MOSUAN_SCREENSHOTS_URL="")
+    base.update(MOSUAN_HOMEPAGE=homepage, MOSUAN_BUG_TRACKER=bug_tracker,
+                MOSUAN_SCREENSHOTS_URL="")
     first = build(source_dir, out_dir / "first", dict(base, TZ="UTC"), 0o022)
     second = build(source_dir, out_dir / "second", dict(base, TZ="Asia/Shanghai"), 0o002)
 

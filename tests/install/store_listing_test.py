@@ -97,6 +97,7 @@ def sessions(root, app_id):
     failures = []
     with tempfile.TemporaryDirectory(prefix="mosuan-locales-") as work:
         locales = Path(work, "locales")
+        locales.mkdir()
         for language in LISTINGS:
             if language != "C.UTF-8":
                 code = language.split(".")[0]
