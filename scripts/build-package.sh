@@ -11,14 +11,15 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # What git tracks and what it would track, as it is in the working tree, so that a change is
-# packaged before it is committed; outside a git checkout, everything but the build trees.
+# packaged before it is committed; outside a git checkout, everything but the build trees. The
+# copies are dated now, as in a fresh clone: nothing in the package may depend on those dates.
 mkdir "$work/mosuan"
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     git ls-files -z --cached --others --exclude-standard |
         while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
-        tar -c --null -T - | tar -x -C "$work/mosuan"
+        tar -c --null -T - | tar -x --touch -C "$work/mosuan"
 else
-    tar -c --exclude=./build --exclude='./obj-*' . | tar -x -C "$work/mosuan"
+    tar -c --exclude=./build --exclude='./obj-*' . | tar -x --touch -C "$work/mosuan"
 fi
 
 (cd "$work/mosuan" && dpkg-buildpackage -us -uc -b)
