@@ -34,7 +34,7 @@ done
 if [ $build -eq 1 ]; then
     scripts/install-deps.sh
     # The release preset's flags, in a folder of its own; the tests are not needed here.
-    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMOSUAN_BUILD_TESTS=OFF \
+    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DMOSUAN_WERROR=ON \
         -DMOSUAN_BUILD_BENCH=ON >/dev/null
     cmake --build "$build_dir" --target mosuan bench_baseline banker_bench jpeg_bench
 fi

@@ -1,6 +1,43 @@
 # What a desktop needs to list the calculator in its menu and a software centre needs to describe
-# it, and the Debian package (`cpack -G DEB` in the build tree) that carries them with the program.
+# it. The Debian package that carries them with the program is built from debian/.
 include(GNUInstallDirs)
+
+# The home page, bug tracker and screenshots' address come from project.conf unless given with -D.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/project.conf)
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/project.conf project_settings REGEX "^MOSUAN_[A-Z_]+=")
+foreach(setting IN LISTS project_settings)
+    string(REGEX MATCH "^([A-Z_]+)=(.*)$" _ "${setting}")
+    if(NOT DEFINED ${CMAKE_MATCH_1})
+        set(${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
+    endif()
+endforeach()
+if(NOT MOSUAN_SCREENSHOTS_URL AND MOSUAN_HOMEPAGE)
+    set(MOSUAN_SCREENSHOTS_URL ${MOSUAN_HOMEPAGE}/docs/screenshots)
+endif()
+
+function(xml_escape variable text)
+    string(REPLACE "&" "&amp;" text "${text}")
+    string(REPLACE "<" "&lt;" text "${text}")
+    string(REPLACE ">" "&gt;" text "${text}")
+    set(${variable} "${text}" PARENT_SCOPE)
+endfunction()
+
+# Only what is configured goes into the metainfo.
+set(MOSUAN_METAINFO_LINKS "")
+if(MOSUAN_HOMEPAGE)
+    xml_escape(url "${MOSUAN_HOMEPAGE}")
+    string(APPEND MOSUAN_METAINFO_LINKS "  <url type=\"homepage\">${url}</url>\n")
+endif()
+if(MOSUAN_BUG_TRACKER)
+    xml_escape(url "${MOSUAN_BUG_TRACKER}")
+    string(APPEND MOSUAN_METAINFO_LINKS "  <url type=\"bugtracker\">${url}</url>\n")
+endif()
+set(MOSUAN_METAINFO_SCREENSHOTS "")
+if(MOSUAN_SCREENSHOTS_URL)
+    xml_escape(SCREENSHOTS_URL "${MOSUAN_SCREENSHOTS_URL}")
+    file(READ ${CMAKE_CURRENT_LIST_DIR}/screenshots.xml.in screenshots)
+    string(CONFIGURE "${screenshots}" MOSUAN_METAINFO_SCREENSHOTS @ONLY)
+endif()
 
 set(MOSUAN_DESKTOP_FILE ${CMAKE_CURRENT_LIST_DIR}/${MOSUAN_APP_ID}.desktop)
 set(MOSUAN_METAINFO_FILE ${PROJECT_BINARY_DIR}/packaging/${MOSUAN_APP_ID}.metainfo.xml)
@@ -23,29 +60,3 @@ foreach(size IN LISTS MOSUAN_ICON_SIZES)
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
             RENAME ${MOSUAN_APP_ID}.png)
 endforeach()
-# Debian wants the licence of every package at this path.
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
-
-set(MOSUAN_PACKAGE_MAINTAINER "The Mosuan developers <mosuan@example.org>"
-    CACHE STRING "Maintainer field of the Debian package")
-
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME mosuan)
-set(CPACK_PACKAGE_VENDOR "The Mosuan developers")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "banker digit calculator for three-digit lottery draws")
-# Lines of the extended description, kept under 80 columns as Debian asks.
-string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
-       "墨算金银胆 (Mosuan) takes the previous and the current draw of a lottery"
-       "whose draw is three decimal digits and shows three predictions for the next"
-       "draw: the gold banker digit, the silver banker digit and the two auxiliary"
-       "digits beside the gold one. Its window is in Chinese."
-       "The numbers are a pastime, not a promise.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${MOSUAN_PACKAGE_MAINTAINER})
-set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-# The libraries come from the binary; the font is loaded at run time, so nothing would find it.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-wqy-microhei)
-include(CPack)

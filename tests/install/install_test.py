@@ -1,8 +1,8 @@
 #!/usr/bin/python3
-"""Installs a built tree into a temporary prefix and starts the program from there, as the
-desktop would from its menu entry.
+"""Unpacks the Debian package into a temporary root, as dpkg would install it, and starts the
+program from there, as the desktop would from its menu entry.
 
-Usage: install_test.py BUILD_DIR APP_ID WINDOW_E2E_SCRIPT ICON_SIZES   (run under xvfb-run)
+Usage: install_test.py PACKAGE_DIR APP_ID WINDOW_E2E_SCRIPT ICON_SIZES   (run under xvfb-run; needs DISPLAY)
 ICON_SIZES is the theme's icon sizes, comma-separated, as the build lists them.
 Checks that the installed desktop entry names an installed program and an icon present at every
 size, that the installed metainfo and desktop entry agree, and then runs the window end-to-end
@@ -10,19 +10,12 @@ check on the installed program, with the window class the desktop entry promises
 """
 import configparser
 import os
-import shutil
 import struct
 import subprocess
 import sys
-import tempfile
-from pathlib import Path
 
-def run(*command, **kwargs):
-    result = subprocess.run(command, capture_output=True, text=True, timeout=120, **kwargs)
-    print(result.stdout + result.stderr, end="")
-    if result.returncode != 0:
-        sys.exit(f"FAIL: {' '.join(command)} exited with {result.returncode}")
-    return result.stdout + result.stderr
+from package_tree import program_package, report, run, unpacked
+
 
 
 def png_size(path):
@@ -34,17 +27,15 @@ def png_size(path):
 
 
 def main():
-    build_dir, app_id, window_e2e = sys.argv[1], sys.argv[2], sys.argv[3]
+    package_dir, app_id, window_e2e = sys.argv[1], sys.argv[2], sys.argv[3]
     icon_sizes = [int(size) for size in sys.argv[4].split(",")]
     failures = []
-    root = Path(tempfile.mkdtemp(prefix="mosuan-install-"))
-    prefix = root / "usr"
-    try:
-        run("cmake", "--install", build_dir, "--prefix", str(prefix))
-
+    with unpacked(program_package(package_dir)) as root:
+        prefix = root / "usr"
         # It also checks that the metainfo's launchable names an installed desktop entry.
-        report = run("appstreamcli", "validate-tree", "--no-net", str(root))
-        if any(line.lstrip().startswith(("E:", "W:", "I:")) for line in report.splitlines()):
+        output = run("appstreamcli", "validate-tree", "--no-net", str(root)).stdout
+        print(output, end="")
+        if any(line.lstrip().startswith(("E:", "W:", "I:")) for line in output.splitlines()):
             failures.append("appstreamcli validate-tree reported a problem")
 
         entry = configparser.ConfigParser(interpolation=None)
@@ -68,14 +59,7 @@ def main():
                                  desktop["StartupWMClass"]], timeout=90)
         if result.returncode != 0:
             failures.append("the installed program failed its window check")
-    finally:
-        shutil.rmtree(root, ignore_errors=True)
-
-    for failure in failures:
-        print("FAIL: " + failure)
-    if failures:
-        sys.exit(1)
-    print("1 passed, 0 failed")
+    report(failures)
 
 
 if __name__ == "__main__":

@@ -1,87 +1,77 @@
 #!/usr/bin/python3
-"""Builds the Debian package from a built tree and checks what it holds and needs.
+"""Checks what the Debian package holds and needs.
 
-Usage: package_test.py BUILD_DIR APP_ID ICON_SIZES   (the program must already be built)
+Usage: package_test.py PACKAGE_DIR APP_ID VERSION MAINTAINER HOMEPAGE ICON_SIZES
+PACKAGE_DIR holds the package that reproducible_test.py built with HOMEPAGE set; VERSION is the
+project's version and MAINTAINER that of debian/control, which the package's must equal.
 ICON_SIZES is the theme's icon sizes, comma-separated, as the build lists them.
-The package goes to a temporary folder; the build tree is only read.
 """
 import re
-import shutil
-import subprocess
 import sys
-import tempfile
-from pathlib import Path
 
-# Each library the window links against, and the font its captions need.
+from package_tree import program_package, report, run
+
+# Each library the window links against, the faces its captions are pinned to and Qt's Chinese
+# translations of its message box buttons.
 REQUIRED_DEPENDS = ("libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6svg6",
-                    "libjpeg62-turbo", "fonts-wqy-microhei")
+                    "libjpeg62-turbo",
+                    "fonts-dejavu-core", "fonts-wqy-microhei", "qt6-translations-l10n")
 
 
-def run(*command, **kwargs):
-    result = subprocess.run(command, capture_output=True, text=True, timeout=120, **kwargs)
-    if result.returncode != 0:
-        sys.exit(f"FAIL: {' '.join(command)} exited with {result.returncode}\n"
-                 f"{result.stdout}{result.stderr}")
-    return result.stdout
+def package_names(field):
+    return {re.split(r"[\s(]", item.strip())[0]
+            for group in field.split(",") for item in group.split("|") if item.strip()}
 
 
 def main():
-    build_dir = Path(sys.argv[1]).resolve()
-    app_id = sys.argv[2]
-    icon_sizes = [int(size) for size in sys.argv[3].split(",")]
+    package_dir, app_id, version, maintainer, homepage = sys.argv[1:6]
+    icon_sizes = [int(size) for size in sys.argv[6].split(",")]
     expected_files = {
         "/usr/bin/mosuan",
         "/usr/bin/mosuan-backtest",
-        "/usr/share/man/man1/mosuan-backtest.1",
+        "/usr/share/man/man1/mosuan.1.gz",
+        "/usr/share/man/man1/mosuan-backtest.1.gz",
         f"/usr/share/applications/{app_id}.desktop",
         f"/usr/share/metainfo/{app_id}.metainfo.xml",
         "/usr/share/doc/mosuan/copyright",
+        "/usr/share/doc/mosuan/changelog.gz",
     } | {f"/usr/share/icons/hicolor/{n}x{n}/apps/{app_id}.png" for n in icon_sizes}
 
     failures = []
-    out_dir = Path(tempfile.mkdtemp(prefix="mosuan-deb-"))
-    try:
-        run("cpack", "-G", "DEB", "-B", str(out_dir), "--config",
-            str(build_dir / "CPackConfig.cmake"), cwd=build_dir)
-        debs = sorted(out_dir.glob("*.deb"))
-        if len(debs) != 1:
-            sys.exit(f"FAIL: expected one .deb, found {[d.name for d in debs]}")
-        deb = debs[0]
-        print(f"package: {deb.name}")
+    deb = program_package(package_dir)
+    print(f"package: {deb.name}")
 
-        files = {}
-        for line in run("dpkg-deb", "-c", str(deb)).splitlines():
-            # -rwxr-xr-x root/root  12345 2026-01-01 00:00 ./usr/bin/mosuan
-            mode, _owner, _size, _date, _time, path = line.split(None, 5)
-            if mode.startswith("-"):
-                files[path.removeprefix(".")] = mode
-        print("files:\n  " + "\n  ".join(sorted(files)))
-        if set(files) != expected_files:
-            failures.append(f"unexpected files {sorted(set(files) - expected_files)}, "
-                            f"missing {sorted(expected_files - set(files))}")
-        for program in ("/usr/bin/mosuan", "/usr/bin/mosuan-backtest"):
-            if files.get(program, "") != "-rwxr-xr-x":
-                failures.append(f"{program} is not an executable for everyone")
+    files = {}
+    for line in run("dpkg-deb", "-c", str(deb)).stdout.splitlines():
+        # -rwxr-xr-x root/root  12345 2026-01-01 00:00 ./usr/bin/mosuan
+        mode, owner, _size, _date, _time, path = line.split(None, 5)
+        if mode.startswith("-"):
+            files[path.removeprefix(".")] = (mode, owner)
+    print("files:\n  " + "\n  ".join(sorted(files)))
+    if set(files) != expected_files:
+        failures.append(f"unexpected files {sorted(set(files) - expected_files)}, "
+                        f"missing {sorted(expected_files - set(files))}")
+    for program in ("/usr/bin/mosuan", "/usr/bin/mosuan-backtest"):
+        if files.get(program) != ("-rwxr-xr-x", "root/root"):
+            failures.append(f"{program} is not an executable for everyone, owned by root")
 
-        fields = {}
-        for name in ("Package", "Version", "Section", "Maintainer", "Depends"):
-            fields[name] = run("dpkg-deb", "-f", str(deb), name).strip()
-            print(f"{name}: {fields[name]}")
-        if fields["Package"] != "mosuan":
-            failures.append(f"package name {fields['Package']!r}")
-        depends = {re.split(r"[\s(]", item.strip())[0]
-                   for group in fields["Depends"].split(",") for item in group.split("|")}
-        for package in REQUIRED_DEPENDS:
-            if package not in depends:
-                failures.append(f"Depends lacks {package}")
-    finally:
-        shutil.rmtree(out_dir, ignore_errors=True)
-
-    for failure in failures:
-        print("FAIL: " + failure)
-    if failures:
-        sys.exit(1)
-    print("1 passed, 0 failed")
+    fields = {}
+    for name in ("Package", "Version", "Section", "Maintainer", "Homepage", "Depends",
+                 "Recommends"):
+        fields[name] = run("dpkg-deb", "-f", str(deb), name).stdout.strip()
+        print(f"{name}: {fields[name]}")
+    expected_fields = {"Package": "mosuan", "Version": version, "Section": "math",
+                       "Maintainer": maintainer, "Homepage": homepage}
+    for name, value in expected_fields.items():
+        if fields[name] != value:
+            failures.append(f"{name} is {fields[name]!r}, expected {value!r}")
+    depends = package_names(fields["Depends"])
+    for package in REQUIRED_DEPENDS:
+        if package not in depends:
+            failures.append(f"Depends lacks {package}")
+    if "qt6-wayland" not in package_names(fields["Recommends"]):
+        failures.append("Recommends lacks qt6-wayland, Qt's Wayland platform plugin")
+    report(failures)
 
 
 if __name__ == "__main__":
