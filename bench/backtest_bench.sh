@@ -11,27 +11,13 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 runs=5
 draws=1000000
-build=1
-build_dir=build/bench-release
-while [ $# -gt 0 ]; do
-    case "$1" in
-        --runs) runs=$2; shift ;;
-        --quick) runs=1; draws=20000 ;;
-        --no-build) build=0 ;;
-        --build-dir) build_dir=$2; shift ;;
-        *) echo "unknown option: $1" >&2; exit 2 ;;
-    esac
-    shift
-done
+. bench/options.sh
+bench_parse_options "$@"
+[ $quick -eq 1 ] && runs=1 draws=20000
 
-if [ $build -eq 1 ]; then
-    scripts/install-deps.sh
-    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMOSUAN_BUILD_TESTS=OFF \
-        -DMOSUAN_BUILD_BENCH=ON >/dev/null
-    cmake --build "$build_dir" --target mosuan-backtest
-fi
+bench_build mosuan-backtest
 program=$build_dir/backtest/mosuan-backtest
-[ -x "$program" ] || { echo "not built: $program" >&2; exit 1; }
+bench_require "$program"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -14,36 +14,16 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 runs=15
-quick=0
-build=1
 profile=0
-build_dir=build/bench-release
-while [ $# -gt 0 ]; do
-    case "$1" in
-        --runs) runs=$2; shift ;;
-        --quick) quick=1 ;;
-        --no-build) build=0 ;;
-        --profile) profile=1 ;;
-        --build-dir) build_dir=$2; shift ;;
-        *) echo "unknown option: $1" >&2; exit 2 ;;
-    esac
-    shift
-done
+. bench/options.sh
+bench_option() { [ "$1" = --profile ] && profile=1; }
+bench_parse_options "$@"
 [ $quick -eq 1 ] && runs=3
 
-if [ $build -eq 1 ]; then
-    scripts/install-deps.sh
-    # The release preset's flags, in a folder of its own; the tests are not needed here.
-    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DMOSUAN_WERROR=ON \
-        -DMOSUAN_BUILD_BENCH=ON >/dev/null
-    cmake --build "$build_dir" --target mosuan bench_baseline banker_bench jpeg_bench
-fi
-
+bench_build mosuan bench_baseline banker_bench jpeg_bench
 program=$build_dir/app/mosuan
 baseline=$build_dir/bench/bench_baseline
-for f in "$program" "$baseline" "$build_dir/bench/banker_bench" "$build_dir/bench/jpeg_bench"; do
-    [ -x "$f" ] || { echo "not built: $f" >&2; exit 1; }
-done
+bench_require "$program" "$baseline" "$build_dir/bench/banker_bench" "$build_dir/bench/jpeg_bench"
 
 # Both programs get the same private runtime folder and the X platform, whatever the caller has.
 runtime=$(mktemp -d)

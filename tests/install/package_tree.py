@@ -7,6 +7,9 @@ import sys
 import tempfile
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "common"))
+from failures import report  # noqa: E402,F401 (the package tests take it from here)
+
 
 def run(*command, check=True, timeout=120, **kwargs):
     """Runs a command and returns its standard output; exits the test on a failure if check."""
@@ -36,11 +39,3 @@ def unpacked(deb):
     finally:
         shutil.rmtree(root, ignore_errors=True)
 
-
-def report(failures):
-    """Prints the failures and exits non-zero if there are any."""
-    for failure in failures:
-        print("FAIL: " + failure)
-    if failures:
-        sys.exit(1)
-    print("passed")

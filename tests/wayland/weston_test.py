@@ -18,6 +18,9 @@ import tempfile
 import time
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "common"))
+from failures import report  # noqa: E402
+
 TITLE = "墨算金银胆"
 # [time][proto] client 0x55d0 rq xdg_toplevel@14.set_title("...")
 REQUEST = re.compile(r"client (0x[0-9a-f]+) rq (\w+@\d+)\.(\w+)\((.*)\)$")
@@ -120,11 +123,7 @@ def main():
         compositor.wait(timeout=10)
         shutil.rmtree(runtime, ignore_errors=True)
 
-    for failure in failures:
-        print("FAIL: " + failure)
-    if failures:
-        sys.exit(1)
-    print("1 passed, 0 failed")
+    report(failures)
 
 
 if __name__ == "__main__":

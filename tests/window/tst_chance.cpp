@@ -5,9 +5,10 @@
 #include <QtTest>
 #include <cmath>
 
-#include "platform/tapplication.h"
 #include "platform/tlabel.h"
 #include "window/form1.h"
+
+#include "window_test_main.h"
 
 class TestChance : public QObject {
     Q_OBJECT
@@ -55,12 +56,6 @@ void TestChance::labelsGiveTheChanceOfTheirDigits() {
     QCOMPARE(result->toolTip(), before);
 }
 
-int main(int argc, char* argv[]) {
-    TApplication application(argc, argv);
-    InitWindowResources();
-    application.Initialize();
-    TestChance test;
-    return QTest::qExec(&test, argc, argv);
-}
+WINDOW_TEST_MAIN(TestChance)
 
 #include "tst_chance.moc"

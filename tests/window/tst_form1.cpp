@@ -25,7 +25,10 @@
 
 #include "common/box_closing.h"
 #include "common/typing.h"
+
+#include "active_form_test.h"
 #include "ground.h"
+#include "window_test_main.h"
 
 namespace {
 
@@ -75,13 +78,10 @@ void TypeDraw(TRzEdit* field, const QString& text) {
 
 }  // namespace
 
-class TestForm1 : public QObject {
+class TestForm1 : public ActiveFormTest {
     Q_OBJECT
 
   private slots:
-    void init();
-    void cleanup();
-
     void startsAsStored();
     void firstPressGivesTheWorkedResult();
     void drawsTypedIntoTheFields_data();
@@ -96,21 +96,7 @@ class TestForm1 : public QObject {
     void boxBlocksTheWindowAndOpensCentred();
     void resultLabelsKeepTheirLeftEdge();
     void picturesAndDigitsArePainted();
-
-  private:
-    std::unique_ptr<TForm1> form_;
 };
-
-void TestForm1::init() {
-    form_ = std::make_unique<TForm1>();
-    form_->show();
-    form_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-}
-
-void TestForm1::cleanup() {
-    form_.reset();
-}
 
 void TestForm1::startsAsStored() {
     TForm1& form = *form_;
@@ -375,12 +361,6 @@ void TestForm1::picturesAndDigitsArePainted() {
     }
 }
 
-int main(int argc, char* argv[]) {
-    TApplication application(argc, argv);
-    InitWindowResources();
-    application.Initialize();
-    TestForm1 test;
-    return QTest::qExec(&test, argc, argv);
-}
+WINDOW_TEST_MAIN(TestForm1)
 
 #include "tst_form1.moc"

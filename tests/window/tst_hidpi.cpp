@@ -11,13 +11,14 @@
 #include <memory>
 
 #include "platform/colors.h"
-#include "platform/tapplication.h"
 #include "platform/tbitmap.h"
 #include "platform/timage.h"
 #include "platform/tjpegimage.h"
 #include "platform/trzbutton.h"
 #include "platform/trzedit.h"
 #include "window/form1.h"
+
+#include "window_test_main.h"
 
 namespace {
 
@@ -288,12 +289,6 @@ void TestHiDpi::framesEquallyThickOnAllSides() {
     }
 }
 
-int main(int argc, char* argv[]) {
-    TApplication application(argc, argv);
-    InitWindowResources();
-    application.Initialize();
-    TestHiDpi test;
-    return QTest::qExec(&test, argc, argv);
-}
+WINDOW_TEST_MAIN(TestHiDpi)
 
 #include "tst_hidpi.moc"

@@ -14,7 +14,6 @@
 
 #include "platform/colors.h"
 #include "platform/messagebox.h"
-#include "platform/tapplication.h"
 #include "platform/tfont.h"
 #include "platform/timage.h"
 #include "platform/tlabel.h"
@@ -22,7 +21,9 @@
 #include "platform/trzedit.h"
 #include "window/form1.h"
 
+#include "active_form_test.h"
 #include "ground.h"
+#include "window_test_main.h"
 
 namespace {
 
@@ -98,13 +99,10 @@ QStringList TabOrder(TForm1& form) {
 
 }  // namespace
 
-class TestLayout : public QObject {
+class TestLayout : public ActiveFormTest {
     Q_OBJECT
 
   private slots:
-    void init();
-    void cleanup();
-
     void facesAreTheInstalledOnes();
     void windowAsStored();
     void everyControlAsStored_data();
@@ -113,21 +111,7 @@ class TestLayout : public QObject {
     void textsStandOutFromTheirGround();
     void boxButtonIsChinese();
     void editMenuIsChinese();
-
-  private:
-    std::unique_ptr<TForm1> form_;
 };
-
-void TestLayout::init() {
-    form_ = std::make_unique<TForm1>();
-    form_->show();
-    form_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-}
-
-void TestLayout::cleanup() {
-    form_.reset();
-}
 
 void TestLayout::facesAreTheInstalledOnes() {
     // Where the test sets a preferred sans-serif face, the machine does prefer it, so the
@@ -286,12 +270,6 @@ void TestLayout::editMenuIsChinese() {
     QVERIFY(texts.contains(QStringLiteral("全选")));
 }
 
-int main(int argc, char* argv[]) {
-    TApplication application(argc, argv);
-    InitWindowResources();
-    application.Initialize();
-    TestLayout test;
-    return QTest::qExec(&test, argc, argv);
-}
+WINDOW_TEST_MAIN(TestLayout)
 
 #include "tst_layout.moc"

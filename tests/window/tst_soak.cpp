@@ -10,7 +10,6 @@
 #include <QtTest>
 
 #include "banker/banker.h"
-#include "platform/tapplication.h"
 #include "platform/tlabel.h"
 #include "platform/trzbutton.h"
 #include "platform/trzedit.h"
@@ -18,6 +17,8 @@
 
 #include "common/box_closing.h"
 #include "common/typing.h"
+
+#include "window_test_main.h"
 
 namespace {
 
@@ -196,12 +197,6 @@ void TestSoak::thousandsOfPressesLeaveNoTrace() {
     QVERIFY(QApplication::activeModalWidget() == nullptr);
 }
 
-int main(int argc, char* argv[]) {
-    TApplication application(argc, argv);
-    InitWindowResources();
-    application.Initialize();
-    TestSoak test;
-    return QTest::qExec(&test, argc, argv);
-}
+WINDOW_TEST_MAIN(TestSoak)
 
 #include "tst_soak.moc"
