@@ -11,6 +11,7 @@ import hashlib
 import os
 import sys
 import time
+from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
 from package_tree import report, run
@@ -18,8 +19,9 @@ from package_tree import report, run
 
 def build(source_dir, out_dir, environment, umask):
     started = time.monotonic()
-    run(f"{source_dir}/scripts/build-package.sh", str(out_dir), env=environment, timeout=1200,
-        preexec_fn=lambda: os.umask(umask))
+    # The umask is set by a shell: preexec_fn is unsafe while another thread runs.
+    run("sh", "-c", f'umask {umask:03o} && exec "$0" "$1"', f"{source_dir}/scripts/build-package.sh",
+        str(out_dir), env=environment, timeout=1200)
     print(f"{out_dir.name}: built in {time.monotonic() - started:.0f} s")
     return {deb.name: deb.read_bytes() for deb in sorted(out_dir.glob("*.deb"))}
 
@@ -39,8 +41,12 @@ def main():
     base = {k: v for k, v in os.environ.items() if not k.startswith("DEB_")}
     base.update(MOSUAN_HOMEPAGE=homepage, MOSUAN_BUG_TRACKER=bug_tracker,
                 MOSUAN_SCREENSHOTS_URL="")
-    first = build(source_dir, out_dir / "first", dict(base, TZ="UTC"), 0o022)
-    second = build(source_dir, out_dir / "second", dict(base, TZ="Asia/Shanghai"), 0o002)
+    # Each build compiles on one core, so the two run side by side.
+    with ThreadPoolExecutor(max_workers=2) as pool:
+        first = pool.submit(build, source_dir, out_dir / "first", dict(base, TZ="UTC"), 0o022)
+        second = pool.submit(build, source_dir, out_dir / "second",
+                             dict(base, TZ="Asia/Shanghai"), 0o002)
+        first, second = first.result(), second.result()
 
     failures = []
     if set(first) != set(second) or not first:
