@@ -92,8 +92,9 @@ Summary Scorer::Summarise() const {
     for (std::size_t i = 0; i < kKindCount; ++i) {
         KindSummary& k = s.kinds[i];
         k.holmP = holm[i];
-        k.betterThanChance =
-            k.predictions > 0 && k.holmP<Summary::kAlpha&& static_cast<double>(k.hits)> k.expected;
+        const bool significant = k.holmP < Summary::kAlpha;
+        const bool aboveExpected = static_cast<double>(k.hits) > k.expected;
+        k.betterThanChance = k.predictions > 0 && significant && aboveExpected;
     }
     return s;
 }

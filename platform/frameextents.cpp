@@ -3,6 +3,7 @@
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +41,19 @@ xcb_connection_t* Connection(const QWidget& window) {
     return x11->connection();
 }
 
+// The X server counts device pixels; Qt's widgets count logical ones, scaled about the screen's
+// top-left corner.
+int Logical(quint32 devicePixels, qreal ratio) {
+    return qRound(static_cast<qreal>(devicePixels) / ratio);
+}
+
+QPoint Logical(const QWidget& window, QPoint devicePixels) {
+    const qreal ratio = window.devicePixelRatioF();
+    const QScreen* screen = window.screen();
+    const QPoint origin = screen != nullptr ? screen->geometry().topLeft() : QPoint();
+    return origin + (QPointF(devicePixels - origin) / ratio).toPoint();
+}
+
 }  // namespace
 
 std::optional<QMargins> FrameExtents(const QWidget& window) {
@@ -62,8 +76,9 @@ std::optional<QMargins> FrameExtents(const QWidget& window) {
     // left, right, top, bottom
     quint32 sides[4];
     std::memcpy(sides, xcb_get_property_value(reply.get()), sizeof(sides));
-    return QMargins(static_cast<int>(sides[0]), static_cast<int>(sides[2]),
-                    static_cast<int>(sides[1]), static_cast<int>(sides[3]));
+    const qreal ratio = window.devicePixelRatioF();
+    return QMargins(Logical(sides[0], ratio), Logical(sides[2], ratio), Logical(sides[1], ratio),
+                    Logical(sides[3], ratio));
 }
 
 std::optional<QPoint> ClientOrigin(const QWidget& window) {
@@ -83,5 +98,5 @@ std::optional<QPoint> ClientOrigin(const QWidget& window) {
     if (!origin) {
         return std::nullopt;
     }
-    return QPoint(origin->dst_x, origin->dst_y);
+    return Logical(window, QPoint(origin->dst_x, origin->dst_y));
 }

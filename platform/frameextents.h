@@ -1,4 +1,5 @@
-// What a window manager adds around a top-level window: its frame's width on each side.
+// What a window manager adds around a top-level window: its frame's width on each side. Both
+// functions answer in Qt's logical pixels, as the window's own geometry is given.
 #pragma once
 
 #include <QMargins>

@@ -3,6 +3,7 @@
 #include <xcb/xcb.h>
 
 #include <QApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
@@ -131,10 +132,10 @@ class CentredMessageBox : public QMessageBox {
         QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
     }
 
-    // The box's frame: what the window manager says it is; before it has framed the box, like
-    // the owner's frame; with no window manager on X11, none; elsewhere, what Qt knows of it.
-    QMargins Frame() const {
-        if (const std::optional<QMargins> own = FrameExtents(*this)) {
+    // The box's frame: what the window manager says it is (`own`); before it has framed the
+    // box, like the owner's frame; with no window manager on X11, none; elsewhere, what Qt knows.
+    QMargins Frame(const std::optional<QMargins>& own) const {
+        if (own) {
             return *own;
         }
         if (owner_ != nullptr && owner_->isVisible()) {
@@ -163,7 +164,7 @@ class CentredMessageBox : public QMessageBox {
             return;
         }
         const std::optional<QMargins> extents = FrameExtents(*this);
-        const QMargins margins = Frame();
+        const QMargins margins = Frame(extents);
         QRect frame(QPoint(), size().grownBy(margins));
         frame.moveCenter(screen->availableGeometry().center());
         if (!OnX11()) {
@@ -186,7 +187,8 @@ class CentredMessageBox : public QMessageBox {
         if (!actual) {
             return;
         }
-        if (*actual == client) {
+        // At a fractional scale a device pixel's rounding is no misplacement.
+        if ((*actual - client).manhattanLength() <= 1) {
             // Framed where a window manager frames it; with none, as it stands.
             placed_ = extents.has_value() || !OwnerFramed();
         } else if (corrections_ < kMaxCorrections) {
@@ -232,6 +234,8 @@ void ShowMessage(const QString& text) {
     box.setStandardButtons(QMessageBox::Ok);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
+    // A plain box: the style's pictures on standard buttons are left off.
+    box.button(QMessageBox::Ok)->setIcon(QIcon());
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 

@@ -25,8 +25,11 @@ from Xlib import X, XK, Xatom, display, protocol
 from Xlib.ext import xtest
 
 TITLE = "墨算金银胆"
-FRAME_AT = (349, 157)
-CLIENT_SIZE = (399, 301)
+# The stored place and size in logical pixels; the X server counts device pixels, of which a
+# logical one is QT_SCALE_FACTOR.
+SCALE = float(os.environ.get("QT_SCALE_FACTOR", "1"))
+FRAME_AT = (round(349 * SCALE), round(157 * SCALE))
+CLIENT_SIZE = (round(399 * SCALE), round(301 * SCALE))
 # Places the calculator is moved to between openings (frame's top-left corner).
 PLACES = [(0, 0), (860, 700), (20, 640), (760, 30), (400, 400), (133, 77), (640, 512)]
 

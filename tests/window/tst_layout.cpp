@@ -42,49 +42,25 @@ struct Control {
     int tabOrder;  // -1: not in the tab order
 };
 
+// One control a row, as the stored layout lists them.
+// clang-format off
 const Control kControls[] = {
     {"Image2", "TImage", {0, 80, 399, 221}, 0, false, clBtnFace, "", taLeftJustify, false, -1},
     {"Label4", "TLabel", {56, 152, 49, 25}, 16, true, clBlue, "银胆", taLeftJustify, false, -1},
     {"Label1", "TLabel", {232, 96, 97, 13}, 11, false, clBlue, "上期开奖数据", taCenter, false, -1},
-    {"Label2",
-     "TLabel",
-     {232, 160, 97, 13},
-     11,
-     false,
-     clBlue,
-     "本期开奖数据",
-     taCenter,
-     false,
-     -1},
+    {"Label2", "TLabel", {232, 160, 97, 13}, 11, false, clBlue, "本期开奖数据", taCenter, false, -1},
     {"Label3", "TLabel", {8, 96, 41, 25}, 16, true, clBlue, "金胆", taLeftJustify, false, -1},
     {"Label5", "TLabel", {40, 248, 89, 33}, 16, true, clBlue, "辅助胆码", taLeftJustify, false, -1},
     {"a1", "TLabel", {64, 88, 21, 38}, 32, false, clYellow, "8", taLeftJustify, true, -1},
     {"a2", "TLabel", {112, 144, 21, 38}, 32, false, clSilver, "9", taLeftJustify, true, -1},
     {"a3", "TLabel", {160, 240, 41, 38}, 32, false, clLime, "25", taLeftJustify, true, -1},
     {"Image1", "TImage", {0, 0, 399, 80}, 0, false, clBtnFace, "", taLeftJustify, true, -1},
-    {"Label6",
-     "TLabel",
-     {264, 24, 66, 39},
-     11,
-     false,
-     clMaroon,
-     "墨算 出品\n数字仅供娱乐\n不是中奖承诺",
-     taLeftJustify,
-     true,
-     -1},
+    {"Label6", "TLabel", {264, 24, 66, 39}, 11, false, clMaroon, "墨算 出品\n数字仅供娱乐\n不是中奖承诺", taLeftJustify, true, -1},
     {"s1", "TRzEdit", {264, 184, 49, 21}, 0, false, clWindowText, "043", taCenter, false, 0},
     {"s2", "TRzEdit", {264, 120, 49, 21}, 0, false, clWindowText, "080", taCenter, false, 1},
-    {"RzButton1",
-     "TRzButton",
-     {304, 240, 75, 25},
-     0,
-     false,
-     clWindowText,
-     "计  算",
-     taLeftJustify,
-     false,
-     2},
+    {"RzButton1", "TRzButton", {304, 240, 75, 25}, 0, false, clWindowText, "计  算", taLeftJustify, false, 2},
 };
+// clang-format on
 
 // The controls the keyboard reaches, in the order Tab takes it there.
 QStringList TabOrder(TForm1& form) {
