@@ -5,14 +5,11 @@ configured home page and bug tracker and the committed screenshots, and AppStrea
 Chinese name and summary in a Chinese session.
 
 Usage: store_listing_test.py PACKAGE_DIR SOURCE_DIR APP_ID HOMEPAGE BUG_TRACKER
-Exits 77 (skipped) where the system does not let it make a private mount namespace.
 """
 import configparser
 import os
 import re
-import subprocess
 import sys
-import tempfile
 import xml.etree.ElementTree as ET
 from pathlib import Path
 
@@ -88,33 +85,32 @@ def traditional_entry(desktop):
     return failures
 
 
-def sessions(root, app_id):
-    """What appstreamcli shows of the installed metainfo in each language's session: the
-    package's metainfo is mounted over the system's in a private mount namespace."""
-    if subprocess.run(["unshare", "--map-root-user", "--mount", "true"]).returncode != 0:
-        print("skipped: no private mount namespace here")
-        sys.exit(77)
+# AppStream's own reader of a metainfo file, in the session's language: it picks each text by
+# the locale it derives from the environment, as software centres built on it do.
+READ_IN_SESSION = """
+import sys, gi
+gi.require_version("AppStream", "1.0")
+from gi.repository import AppStream, Gio
+metadata = AppStream.Metadata.new()
+metadata.parse_file(Gio.File.new_for_path(sys.argv[1]), AppStream.FormatKind.XML)
+component = metadata.get_component()
+print(metadata.get_locale(), component.get_name(), component.get_summary(), sep="\\n")
+"""
+
+
+def sessions(metainfo):
+    """What AppStream shows of the installed metainfo in each language's session."""
     failures = []
-    with tempfile.TemporaryDirectory(prefix="mosuan-locales-") as work:
-        locales = Path(work, "locales")
-        locales.mkdir()
-        for language in LISTINGS:
-            if language != "C.UTF-8":
-                code = language.split(".")[0]
-                run("localedef", "-i", code, "-f", "UTF-8", str(locales / language))
-        for language, (name, summary) in LISTINGS.items():
-            cache = Path(work, "cache-" + language)
-            script = ('mount --bind "$1/usr/share/metainfo" /usr/share/metainfo && '
-                      'appstreamcli get --no-cache --cachepath "$2" "$3"')
-            env = dict(os.environ, LOCPATH=str(locales), LANG=language, LANGUAGE="")
-            env.pop("LC_ALL", None)
-            output = run("unshare", "--map-root-user", "--mount", "sh", "-c", script, "-",
-                         str(root), str(cache), app_id, env=env, check=False)
-            print(f"{language}:\n{output.stdout}{output.stderr}", end="")
-            values = [line.split(": ", 1)[-1] for line in output.stdout.splitlines()]
-            if name not in values or summary not in values:
-                failures.append(f"in a {language} session AppStream does not give {name} and "
-                                f"{summary}")
+    for language, expected in LISTINGS.items():
+        env = dict(os.environ, LANG=language, LANGUAGE="")
+        env.pop("LC_ALL", None)
+        env.pop("LC_MESSAGES", None)
+        output = run("/usr/bin/python3", "-c", READ_IN_SESSION, str(metainfo), env=env,
+                     check=False)
+        print(f"{language}:\n{output.stdout}{output.stderr}", end="")
+        shown = tuple(output.stdout.splitlines()[1:])
+        if output.returncode != 0 or shown != expected:
+            failures.append(f"in a {language} session AppStream gives {shown}, not {expected}")
     return failures
 
 
@@ -126,7 +122,7 @@ def main():
         failures = validators(desktop, metainfo)
         failures += listing(metainfo, Path(source_dir), homepage, bug_tracker)
         failures += traditional_entry(desktop)
-        failures += sessions(root, app_id)
+        failures += sessions(metainfo)
     report(failures)
 
 
