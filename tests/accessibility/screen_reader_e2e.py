@@ -13,9 +13,13 @@ import signal
 import subprocess
 import sys
 import time
+from pathlib import Path
 
 import pyatspi
 from gi.repository import Gio, GLib
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "common"))
+from descendants import adopt_orphans, stop_descendants  # noqa: E402
 
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 FIELDS = {"上期开奖数据": "080", "本期开奖数据": "043"}
@@ -148,6 +152,7 @@ def main():
         sys.exit("FAIL: needs an X display and a session bus of its own")
     signal.signal(signal.SIGALRM, on_alarm)
     signal.alarm(4 * WAIT)  # whatever hangs, the processes below still get stopped
+    adopt_orphans()
 
     launcher = calculator = None
     try:
@@ -176,6 +181,7 @@ def main():
         signal.alarm(0)
         stop(calculator)
         stop(launcher)
+        stop_descendants()  # the accessibility bus and the registry the launcher started
     print("1 passed, 0 failed")
 
 

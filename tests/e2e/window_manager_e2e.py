@@ -20,9 +20,13 @@ import subprocess
 import sys
 import tempfile
 import time
+from pathlib import Path
 
 from Xlib import X, XK, Xatom, display, protocol
 from Xlib.ext import xtest
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "common"))
+from descendants import adopt_orphans, stop_descendants  # noqa: E402
 
 TITLE = "墨算金银胆"
 # The stored place and size in logical pixels; the X server counts device pixels, of which a
@@ -238,6 +242,7 @@ def check_minimising(screen, calculator, process):
 def main():
     program, wm_name = sys.argv[1], sys.argv[2]
     openings = int(sys.argv[3]) if len(sys.argv) > 3 else 20
+    adopt_orphans()
     screen = Screen()
     home = tempfile.mkdtemp()
     wm = process = None
@@ -301,6 +306,9 @@ def main():
             if child is not None and child.poll() is None:
                 child.kill()
                 child.wait()
+        # The session bus xfwm4 runs under, and what that bus started (xfconfd, the
+        # accessibility bus), outlive the window manager unless stopped.
+        stop_descendants()
         shutil.rmtree(home, ignore_errors=True)
 
 

@@ -19,6 +19,7 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "common"))
+from descendants import adopt_orphans, stop_descendants  # noqa: E402
 from failures import report  # noqa: E402
 
 TITLE = "墨算金银胆"
@@ -79,6 +80,7 @@ def main():
         # libwayland-client has no frame pointers: without this, a leak's stack stops in it and
         # the suppression of Qt's Wayland library beneath cannot match.
         env["LSAN_OPTIONS"] += ":fast_unwind_on_malloc=0"
+    adopt_orphans()
     compositor = subprocess.Popen(
         [weston, "--backend=headless-backend.so", f"--socket={socket}", "--no-config",
          "--idle-time=0", "--logger-scopes=log,proto", f"--log={log}"],
@@ -121,6 +123,7 @@ def main():
     finally:
         compositor.terminate()
         compositor.wait(timeout=10)
+        stop_descendants()  # the clients weston starts itself (its keyboard, its shell)
         shutil.rmtree(runtime, ignore_errors=True)
 
     report(failures)
