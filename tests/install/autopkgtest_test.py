@@ -36,7 +36,8 @@ def main():
              for name in paragraph.get("Tests", "").replace(",", " ").split()]
     failures = [] if tests else ["debian/tests/control names no test"]
     with unpacked(program_package(package_dir)) as root:
-        env = dict(os.environ, PATH=f"{root / 'usr/bin'}:{os.environ['PATH']}")
+        # The PATH of a Debian test bed, with the package's programs first.
+        env = dict(os.environ, PATH=f"{root / 'usr/bin'}:/usr/sbin:/usr/bin:/sbin:/bin")
         for name in tests:
             print(f"== {name}", flush=True)
             result = subprocess.run([str(source_dir / "debian/tests" / name)], cwd=source_dir,
