@@ -26,6 +26,13 @@ TForm::TForm(QWidget* parent) : QWidget(parent, kDialogFlags) {
     ApplyFont();
 }
 
+TForm::~TForm() {
+    // A layout that never finished loading still gives the desktop's font back.
+    if (defaultFontBeforeLoading_) {
+        QGuiApplication::setFont(*defaultFontBeforeLoading_);
+    }
+}
+
 int TForm::MulDiv(int a, int numerator, int denominator) {
     if (denominator == 0) {
         return a;

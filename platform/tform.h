@@ -15,6 +15,7 @@ class TForm : public QWidget {
     static constexpr int kDesignTextHeight = 13;
 
     explicit TForm(QWidget* parent = nullptr);
+    ~TForm() override;
 
     // Outer top-left corner on the screen.
     void setLeft(int left);
