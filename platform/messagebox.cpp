@@ -224,6 +224,10 @@ void ShowMessage(const QString& text) {
         owner = Application->MainForm();
     }
 
+    if (Application != nullptr) {
+        // Qt's button text comes from Qt's translation, read when the first box opens.
+        Application->UseQtTexts();
+    }
     CentredMessageBox box(owner);
     box.setWindowTitle(Application != nullptr ? Application->Title()
                                               : QCoreApplication::applicationName());

@@ -1,5 +1,6 @@
 #include "platform/tapplication.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QImageReader>
 #include <QLibraryInfo>
@@ -10,6 +11,24 @@
 TApplication* Application = nullptr;
 
 namespace {
+
+// Qt builds an edit's context menu itself, when the ContextMenu event reaches the widget; a
+// filter on the whole application sees that event first, whichever widget it is for.
+class ContextMenuWatch : public QObject {
+  public:
+    explicit ContextMenuWatch(TApplication& application) : application_(application) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ContextMenu) {
+            application_.UseQtTexts();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    TApplication& application_;
+};
 
 // Qt's ICO reader notes the bit depth each image had in the file; 32 when it does not say.
 int IcoDepth(const QImage& image) {
@@ -58,6 +77,7 @@ TApplication::TApplication(int& argc, char** argv) : qt_(argc, argv) {
 TApplication::~TApplication() {
     // The windows go before the Qt application they live in.
     forms_.clear();
+    contextMenuWatch_.reset();
     mainForm_ = nullptr;
     Application = nullptr;
 }
@@ -82,14 +102,28 @@ void TApplication::Initialize() {
     // Kept here rather than as Qt's display name, which X11 would append to every window title.
     title_ = TitleFromExeName(path);
 
-    if (qtTexts_.load(QString::fromLatin1(kQtTranslation),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QCoreApplication::installTranslator(&qtTexts_);
+    if (!qtTextsTried_ && contextMenuWatch_ == nullptr) {
+        contextMenuWatch_ = std::make_unique<ContextMenuWatch>(*this);
+        qt_.installEventFilter(contextMenuWatch_.get());
     }
 
     if (QFile::exists(QString::fromLatin1(kIconResource))) {
         icon_ = LoadIcon(QString::fromLatin1(kIconResource));
         QApplication::setWindowIcon(icon_);
+    }
+}
+
+void TApplication::UseQtTexts() {
+    if (qtTextsTried_) {
+        return;
+    }
+    qtTextsTried_ = true;
+    if (contextMenuWatch_ != nullptr) {
+        qt_.removeEventFilter(contextMenuWatch_.get());
+    }
+    if (qtTexts_.load(QString::fromLatin1(kQtTranslation),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(&qtTexts_);
     }
 }
 

@@ -24,9 +24,13 @@ class TApplication {
     // from Qt's translations (Debian's qt6-translations-l10n).
     static constexpr const char* kQtTranslation = "qtbase_zh_CN";
 
-    // Sets the title, loads the icon, and installs Qt's Chinese texts whatever the session's
-    // language, since the whole window is Chinese.
+    // Sets the title and loads the icon. Qt's Chinese texts are used whatever the session's
+    // language, since the whole window is Chinese; they are read when first needed.
     void Initialize();
+
+    // Installs Qt's Chinese texts, once; the first message box and the first context menu call
+    // this before they are built. Nothing shows them before, so start-up does not read them.
+    void UseQtTexts();
 
     // Creates a window of class T; the first one created becomes the main window.
     template <class T>
@@ -53,6 +57,9 @@ class TApplication {
 
     QApplication qt_;
     QTranslator qtTexts_;
+    bool qtTextsTried_ = false;
+    // Calls UseQtTexts when the first context menu is asked for, then leaves.
+    std::unique_ptr<QObject> contextMenuWatch_;
     QString title_;
     QIcon icon_;
     QWidget* mainForm_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPalette>
 #include <QResizeEvent>
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include "platform/tapplication.h"
 #include "platform/tfont.h"
 #include "platform/timage.h"
+#include "platform/tlabel.h"
 
 namespace {
 
@@ -22,6 +24,13 @@ TForm::TForm(QWidget* parent) : QWidget(parent, kDialogFlags) {
     setAutoFillBackground(true);
     ApplyColors();
     ApplyFont();
+}
+
+TForm::~TForm() {
+    // A layout that never finished loading still gives the desktop's font back.
+    if (defaultFontBeforeLoading_) {
+        QGuiApplication::setFont(*defaultFontBeforeLoading_);
+    }
 }
 
 int TForm::MulDiv(int a, int numerator, int denominator) {
@@ -111,13 +120,30 @@ int TForm::MeasuredTextHeight() const {
     return QFontMetrics(font()).height();
 }
 
+void TForm::BeginLoading() {
+    loading_ = true;
+    if (!defaultFontBeforeLoading_) {
+        defaultFontBeforeLoading_ = QGuiApplication::font();
+        QGuiApplication::setFont(font());
+    }
+}
+
 void TForm::Loaded() {
+    if (defaultFontBeforeLoading_) {
+        // Qt's own windows, the message box and the context menus, keep the desktop's font.
+        QGuiApplication::setFont(*defaultFontBeforeLoading_);
+        defaultFontBeforeLoading_.reset();
+    }
     const int measured = MeasuredTextHeight();
     if (measured != textHeight_) {
         ScaleBy(measured, textHeight_);
         textHeight_ = measured;
     }
     DockAlignedChildren();
+    loading_ = false;
+    for (TLabel* label : findChildren<TLabel*>()) {
+        label->Loaded();
+    }
     setFixedSize(size());
 }
 

@@ -2,7 +2,9 @@
 // only, opened at its stored position, and docking of alTop / alClient picture controls.
 #pragma once
 
+#include <QFont>
 #include <QWidget>
+#include <optional>
 
 #include "platform/colors.h"
 
@@ -13,6 +15,7 @@ class TForm : public QWidget {
     static constexpr int kDesignTextHeight = 13;
 
     explicit TForm(QWidget* parent = nullptr);
+    ~TForm() override;
 
     // Outer top-left corner on the screen.
     void setLeft(int left);
@@ -29,8 +32,12 @@ class TForm : public QWidget {
     void setTextHeight(int height);
 
     // Finishes loading the layout: scales it when the window font's measured text height
-    // differs from the stored one, docks the aligned children and fixes the size.
+    // differs from the stored one, docks the aligned children, fits the labels that fit their
+    // text and fixes the size.
     void Loaded();
+    // From BeginLoading until Loaded the stored layout is being read: a label that fits its text
+    // measures it once, when its font and caption are complete, not after every property.
+    bool Loading() const { return loading_; }
     // Scales the client size and every child's geometry and font by measured / stored; a
     // picture control with AutoSize keeps its picture's size, and the docking is redone.
     void ScaleBy(int measured, int stored);
@@ -42,6 +49,10 @@ class TForm : public QWidget {
     static int MulDiv(int a, int numerator, int denominator);
 
   protected:
+    // While the layout loads, Qt's default font is the window font: an edit lays out its empty
+    // text in the default font while it is constructed, before the window font reaches it, and
+    // would otherwise load the desktop's face and its fallbacks, which nothing here shows.
+    void BeginLoading();
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -61,4 +72,6 @@ class TForm : public QWidget {
     bool fontBold_ = false;
     TColor fontColor_ = clWindowText;
     int textHeight_ = kDesignTextHeight;
+    bool loading_ = false;
+    std::optional<QFont> defaultFontBeforeLoading_;
 };

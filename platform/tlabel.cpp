@@ -5,6 +5,7 @@
 #include <QPalette>
 
 #include "platform/tfont.h"
+#include "platform/tform.h"
 
 TLabel::TLabel(QWidget* parent) : QLabel(parent) {
     // Plain text only, drawn from the very corner of the box, never wrapped.
@@ -108,8 +109,15 @@ void TLabel::ApplyFont() {
     setFont(MakeFont(fontName_, fontHeight_, fontBold_));
 }
 
+void TLabel::Loaded() {
+    ApplyAutoSize();
+}
+
 void TLabel::ApplyAutoSize() {
-    if (!autoSize_) {
+    // Measuring the text loads the font, so a label of a form still being loaded waits for
+    // its final font and caption.
+    const auto* form = qobject_cast<const TForm*>(window());
+    if (!autoSize_ || (form != nullptr && form->Loading())) {
         return;
     }
     // An empty caption still measures one line (of one blank), so the label keeps its height.

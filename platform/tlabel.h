@@ -32,6 +32,9 @@ class TLabel : public QLabel {
     void setFontColor(TColor color);
     TColor FontColor() const { return fontColor_; }
 
+    // Called by the form when its layout is loaded: fits the text, if AutoSize says so.
+    void Loaded();
+
   protected:
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;

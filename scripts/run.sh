@@ -8,8 +8,10 @@ cmake --preset release
 cmake --build --preset release --target mosuan
 
 program=build/release/app/mosuan
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "There is no display to show the calculator on; run it on a virtual one with: xvfb-run -a $program"
-    exit 1
+# The program itself says when there is no display (exit status 1); this adds where it was built.
+status=0
+"$program" "$@" || status=$?
+if [ $status -eq 1 ]; then
+    echo "虚拟显示 / virtual display: xvfb-run -a $program" >&2
 fi
-exec "$program"
+exit $status

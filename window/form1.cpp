@@ -30,6 +30,7 @@ TForm1::TForm1(QWidget* parent)
       Image1(layout_->Image1),
       Label6(layout_->Label6),
       Image2(layout_->Image2) {
+    BeginLoading();
     layout_->setupUi(this);
     Loaded();
 }

@@ -2,6 +2,7 @@
 // Qt application, so this test builds it once in its own main().
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -35,6 +36,7 @@ class TstTApplication : public QObject {
     void titleFromExeName_data();
     void titleFromExeName();
     void initializeSetsTitleAndIcon();
+    void firstMessageBoxReadsQtTexts();
     void messageBoxTitledWithTheTitle();
     void firstFormCreatedIsTheMainForm();
     void runActivatesMainFormAndEndsWhenItCloses();
@@ -92,6 +94,23 @@ void TstTApplication::initializeSetsTitleAndIcon() {
     QCOMPARE(QColor(icon.pixel(8, 8)), QColor(200, 30, 40));
     // Kept out of Qt's display name, which X11 would append to every window title.
     QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+}
+
+void TstTApplication::firstMessageBoxReadsQtTexts() {
+    // Nothing has read Qt's Chinese texts yet: the box below is what reads them.
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "OK"), QStringLiteral("OK"));
+    QString buttonText;
+    QTimer::singleShot(0, [&buttonText] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            const QList<QPushButton*> buttons = box->findChildren<QPushButton*>();
+            if (buttons.size() == 1) {
+                buttonText = buttons.first()->text();
+            }
+            box->done(0);
+        }
+    });
+    ShowMessage(QStringLiteral("号码"));
+    QCOMPARE(buttonText, QStringLiteral("确定"));
 }
 
 void TstTApplication::messageBoxTitledWithTheTitle() {

@@ -2,6 +2,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
@@ -96,6 +97,7 @@ class TestForm1 : public ActiveFormTest {
     void boxBlocksTheWindowAndOpensCentred();
     void resultLabelsKeepTheirLeftEdge();
     void picturesAndDigitsArePainted();
+    void qtKeepsTheDesktopFont();
 };
 
 void TestForm1::startsAsStored() {
@@ -359,6 +361,12 @@ void TestForm1::picturesAndDigitsArePainted() {
         if (label->font().pixelSize() >= 16)
             QVERIFY2(inColour >= 8, qPrintable(label->objectName()));
     }
+}
+
+void TestForm1::qtKeepsTheDesktopFont() {
+    // The window is made with its own font as Qt's default; the desktop's comes back after it,
+    // for the message box and the context menus.
+    QCOMPARE(QGuiApplication::font(), QFontDatabase::systemFont(QFontDatabase::GeneralFont));
 }
 
 WINDOW_TEST_MAIN(TestForm1)

@@ -7,7 +7,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
@@ -85,8 +87,10 @@ class TestLayout : public ActiveFormTest {
     void everyControlAsStored();
     void textsStandOutFromTheirGround_data();
     void textsStandOutFromTheirGround();
-    void boxButtonIsChinese();
+    // Qt's texts are read when the first context menu or box opens: the menu goes first, so
+    // that it is what reads them.
     void editMenuIsChinese();
+    void boxButtonIsChinese();
 };
 
 void TestLayout::facesAreTheInstalledOnes() {
@@ -233,8 +237,16 @@ void TestLayout::boxButtonIsChinese() {
 }
 
 void TestLayout::editMenuIsChinese() {
+    QCOMPARE(QLineEdit::tr("&Undo"), QStringLiteral("&Undo"));
     // The menu a right click on the field opens.
-    const std::unique_ptr<QMenu> menu(form_->s1->createStandardContextMenu());
+    const QPoint onField = form_->s1->mapTo(form_.get(), form_->s1->rect().center());
+    QTest::mouseClick(form_->windowHandle(), Qt::RightButton, {}, onField);
+    const QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu != nullptr);
+    const auto closeMenu = qScopeGuard([&menu] {
+        if (menu != nullptr)
+            menu->close();
+    });
     QStringList texts;
     for (QAction* action : menu->actions()) {
         if (!action->isSeparator())
