@@ -31,6 +31,10 @@ TForm1::TForm1(QWidget* parent)
       Label6(layout_->Label6),
       Image2(layout_->Image2) {
     layout_->setupUi(this);
+    // Each result is read with the caption beside it.
+    a1->setCaptionLabel(Label3);
+    a2->setCaptionLabel(Label4);
+    a3->setCaptionLabel(Label5);
     Loaded();
 }
 
