@@ -376,11 +376,10 @@ def check_minimising(screen, calculator, process):
 def check_box_stays_moved(screen, box, area, ewmh):
     place = (area[0] + BOX_MOVED_BY[0], area[1] + BOX_MOVED_BY[1])
     move_frame(screen, box, place, ewmh)
-    time.sleep(0.5)
+    time.sleep(0.3)
     rect = settled_rect(screen, box)
     if rect[:2] != place:
         raise Failure(f"the box, moved to {place}, went back to {rect[:2]}")
-    print(f"moved to {place}, the box stayed there")
 
 
 def main():
@@ -433,12 +432,13 @@ def main():
             offsets.append(offset)
             if max(abs(offset[0]), abs(offset[1])) > 1:
                 raise Failure(f"opening {opening + 1}: box frame {rect}, centre off by {offset}")
-            if opening == 0:
-                check_box_stays_moved(screen, box, area, ewmh)
+            # Every new box: a box that keeps correcting its place may stop after a while.
+            check_box_stays_moved(screen, box, area, ewmh)
             close_box(screen, calculator, box)
         worst = max(max(abs(x), abs(y)) for x, y in offsets)
         print(f"box centred in {len(offsets)} of {openings} openings, frame {rect[2:]}, "
-              f"worst offset {worst} px from the work area's centre {centre}")
+              f"worst offset {worst} px from the work area's centre {centre}; moved each time "
+              f"to {BOX_MOVED_BY} from the work area's corner, it stayed there")
 
         if ewmh:
             check_minimising(screen, calculator, process)
