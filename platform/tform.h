@@ -1,5 +1,6 @@
 // A dialog-style top-level window built from a stored layout: fixed client size, a close box
-// only, opened at its stored position, and docking of alTop / alClient picture controls.
+// only, opened at its stored position (or the nearest place wholly on the screen), and docking of
+// alTop / alClient picture controls.
 #pragma once
 
 #include <QPoint>

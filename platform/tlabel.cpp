@@ -36,18 +36,21 @@ void TLabel::setCaptionLabel(TLabel* caption) {
         captionLabel_->setBuddy(nullptr);
     }
     captionLabel_ = caption;
-    if (caption != nullptr) {
-        // Qt reports a label's buddy as the control it labels, which gives the screen reader the
-        // relation both ways; the captions have no mnemonic, so nothing else changes.
-        caption->setBuddy(this);
+    if (caption == nullptr) {
+        // Read by its own text again, as Qt reads any label.
+        setAccessibleName(QString());
+        return;
     }
+    // Qt reports a label's buddy as the control it labels, which gives the screen reader the
+    // relation both ways; the captions have no mnemonic, so nothing else changes.
+    caption->setBuddy(this);
     NameByCaption();
 }
 
 void TLabel::NameByCaption() {
-    // Without a caption the label is read by its own text, as Qt reads any label.
-    setAccessibleName(captionLabel_ != nullptr ? captionLabel_->text() + QLatin1Char(' ') + text()
-                                               : QString());
+    if (captionLabel_ != nullptr) {
+        setAccessibleName(captionLabel_->text() + QLatin1Char(' ') + text());
+    }
 }
 
 void TLabel::setAutoSize(bool on) {

@@ -387,6 +387,10 @@ class TestTLabel : public QObject {
         QCOMPARE(accessible->text(QAccessible::Name), QString("25"));
         label.setCaption("19");
         QCOMPARE(accessible->text(QAccessible::Name), QString("19"));
+        // A name given to it is kept when the caption changes.
+        label.setAccessibleName("结果");
+        label.setCaption("20");
+        QCOMPARE(accessible->text(QAccessible::Name), QString("结果"));
     }
 
     void namedByItsCaption() {
