@@ -303,7 +303,9 @@ void TForm::KeepOnScreen() {
         // The client area's corner, which X11 takes as it is: what Qt makes of a frame's corner
         // depends on whether it has caught up with the frame yet.
         setGeometry(QRect(place + QPoint(frame.left(), frame.top()), size()));
-    } else {
+    } else if (asked_ != place) {
+        // Asked once: where no frame is ever stated, the window is not to be held there.
+        asked_ = place;
         move(place);
     }
 }

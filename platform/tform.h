@@ -76,5 +76,6 @@ class TForm : public QWidget {
     // Where the window was first asked to open, once it has been shown; the frame around it
     // is known at once, or (with an X11 window manager) once the manager has framed it.
     std::optional<QPoint> opening_;
+    std::optional<QPoint> asked_;
     bool frameKnown_ = false;
 };
