@@ -1,12 +1,20 @@
 #include "platform/tform.h"
 
+#include <xcb/xcb.h>
+
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QShowEvent>
 #include <algorithm>
+#include <cmath>
 
+#include "platform/frameextents.h"
 #include "platform/tapplication.h"
 #include "platform/tfont.h"
 #include "platform/timage.h"
@@ -18,9 +26,21 @@ constexpr Qt::WindowFlags kDialogFlags = Qt::Window | Qt::CustomizeWindowHint |
                                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                          Qt::WindowCloseButtonHint;
 
+// Qt reads a plain top-level widget as a pane inside some window ("filler" to a screen reader);
+// a form is a window of the application itself.
+QAccessibleInterface* FormAccessible(const QString& className, QObject* object) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (className == QLatin1String("TForm") && widget != nullptr && widget->isWindow()) {
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 TForm::TForm(QWidget* parent) : QWidget(parent, kDialogFlags) {
+    static const bool accessibleAsWindow = (QAccessible::installFactory(FormAccessible), true);
+    Q_UNUSED(accessibleAsWindow);
     setAutoFillBackground(true);
     ApplyColors();
     ApplyFont();
@@ -47,6 +67,14 @@ int TForm::MulDiv(int a, int numerator, int denominator) {
     const long long rounded =
         product >= 0 ? (product + half) / divisor : -((-product + half) / divisor);
     return static_cast<int>(rounded);
+}
+
+QPoint TForm::NearestPlaceInside(const QRect& frame, const QRect& area) {
+    const auto nearest = [](int start, int length, int areaStart, int areaLength) {
+        return std::max(areaStart, std::min(start, areaStart + areaLength - length));
+    };
+    return {nearest(frame.x(), frame.width(), area.x(), area.width()),
+            nearest(frame.y(), frame.height(), area.y(), area.height())};
 }
 
 void TForm::setLeft(int left) {
@@ -239,6 +267,73 @@ void TForm::changeEvent(QEvent* event) {
 void TForm::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     DockAlignedChildren();
+}
+
+void TForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Only where it opens: afterwards the window stands where the user puts it.
+    if (!opening_) {
+        opening_ = pos();
+        KeepOnScreen();
+    }
+}
+
+bool TForm::nativeEvent(const QByteArray& type, void* message, qintptr* result) {
+    if (!frameKnown_ && opening_ && type == "xcb_generic_event_t" &&
+        (static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7f) ==
+            XCB_PROPERTY_NOTIFY) {
+        // Perhaps the frame's extents: checked once Qt has taken the event in too.
+        QMetaObject::invokeMethod(
+            this, [this] { KeepOnScreen(); }, Qt::QueuedConnection);
+    }
+    return QWidget::nativeEvent(type, message, result);
+}
+
+void TForm::KeepOnScreen() {
+    if (frameKnown_ || !opening_) {
+        return;
+    }
+    // An X11 window manager states the frame when it has framed the window, after it is shown;
+    // until then the frame is taken as none, and the place is checked again when it comes.
+    QMargins frame;
+    const bool onX11 = QGuiApplication::platformName() == QLatin1String("xcb");
+    if (const std::optional<QMargins> extents = FrameExtents(*this)) {
+        frame = *extents;
+        frameKnown_ = true;
+    } else if (!onX11) {
+        const QRect outer = frameGeometry();
+        const QRect client = geometry();
+        frame = QMargins(client.left() - outer.left(), client.top() - outer.top(),
+                         outer.right() - client.right(), outer.bottom() - client.bottom());
+        frameKnown_ = true;
+    }
+    QScreen* screen = QGuiApplication::screenAt(*opening_);
+    if (screen == nullptr) {
+        screen = this->screen();
+    }
+    if (screen == nullptr) {
+        return;
+    }
+    QRect area = screen->availableGeometry();
+    // At a fractional scale the screen's size in logical pixels is rounded, up as often as down:
+    // its last logical pixel may lie partly past its edge.
+    if (const qreal ratio = screen->devicePixelRatio(); ratio != std::floor(ratio)) {
+        area.adjust(0, 0, -1, -1);
+    }
+    const QRect outer(*opening_, size().grownBy(frame));
+    const QPoint place = NearestPlaceInside(outer, area);
+    if (place == *opening_) {
+        return;
+    }
+    if (onX11 && frameKnown_) {
+        // The client area's corner, which X11 takes as it is: what Qt makes of a frame's corner
+        // depends on whether it has caught up with the frame yet.
+        setGeometry(QRect(place + QPoint(frame.left(), frame.top()), size()));
+    } else if (asked_ != place) {
+        // Asked once: where no frame is ever stated, the window is not to be held there.
+        asked_ = place;
+        move(place);
+    }
 }
 
 void TForm::closeEvent(QCloseEvent* event) {

@@ -1,8 +1,11 @@
 // A dialog-style top-level window built from a stored layout: fixed client size, a close box
-// only, opened at its stored position, and docking of alTop / alClient picture controls.
+// only, opened at its stored position (or the nearest place wholly on the screen), and docking of
+// alTop / alClient picture controls.
 #pragma once
 
 #include <QFont>
+#include <QPoint>
+#include <QRect>
 #include <QWidget>
 #include <optional>
 
@@ -17,7 +20,9 @@ class TForm : public QWidget {
     explicit TForm(QWidget* parent = nullptr);
     ~TForm() override;
 
-    // Outer top-left corner on the screen.
+    // Outer top-left corner on the screen. The window opens there when it fits on the screen;
+    // where it does not (a scaled desktop on a small screen), it opens the least distance away
+    // that puts it wholly inside the screen's available area.
     void setLeft(int left);
     void setTop(int top);
     void setClientWidth(int width);
@@ -47,6 +52,9 @@ class TForm : public QWidget {
     // a * numerator / denominator rounded to the nearest integer, halves away from zero;
     // `a` when the denominator is zero.
     static int MulDiv(int a, int numerator, int denominator);
+    // The top-left corner nearest to `frame`'s that puts it wholly inside `area`; where it is
+    // larger than the area, its top-left corner at the area's, so the caption bar stays in reach.
+    static QPoint NearestPlaceInside(const QRect& frame, const QRect& area);
 
   protected:
     // While the layout loads, Qt's default font is the window font: an edit lays out its empty
@@ -57,12 +65,15 @@ class TForm : public QWidget {
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool nativeEvent(const QByteArray& type, void* message, qintptr* result) override;
 
   private:
     void ApplyFont();
     void ApplyColors();
     void DockAlignedChildren();
     void FocusFirstControl();
+    void KeepOnScreen();
 
     int left_ = 0;
     int top_ = 0;
@@ -74,4 +85,9 @@ class TForm : public QWidget {
     int textHeight_ = kDesignTextHeight;
     bool loading_ = false;
     std::optional<QFont> defaultFontBeforeLoading_;
+    // Where the window was first asked to open, once it has been shown; the frame around it
+    // is known at once, or (with an X11 window manager) once the manager has framed it.
+    std::optional<QPoint> opening_;
+    std::optional<QPoint> asked_;
+    bool frameKnown_ = false;
 };

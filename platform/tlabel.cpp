@@ -26,6 +26,32 @@ void TLabel::setCaption(const QString& caption) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     setText(text);
     ApplyAutoSize();
+    NameByCaption();
+    if (auto* captioned = qobject_cast<TLabel*>(buddy())) {
+        captioned->NameByCaption();
+    }
+}
+
+void TLabel::setCaptionLabel(TLabel* caption) {
+    if (captionLabel_ != nullptr && captionLabel_->buddy() == this) {
+        captionLabel_->setBuddy(nullptr);
+    }
+    captionLabel_ = caption;
+    if (caption == nullptr) {
+        // Read by its own text again, as Qt reads any label.
+        setAccessibleName(QString());
+        return;
+    }
+    // Qt reports a label's buddy as the control it labels, which gives the screen reader the
+    // relation both ways; the captions have no mnemonic, so nothing else changes.
+    caption->setBuddy(this);
+    NameByCaption();
+}
+
+void TLabel::NameByCaption() {
+    if (captionLabel_ != nullptr) {
+        setAccessibleName(captionLabel_->text() + QLatin1Char(' ') + text());
+    }
 }
 
 void TLabel::setAutoSize(bool on) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QPointer>
 
 #include "platform/colors.h"
 #include "platform/talign.h"
@@ -26,6 +27,11 @@ class TLabel : public QLabel {
     void setTextAlignment(TAlignment alignment);
     TAlignment TextAlignment() const { return alignment_; }
 
+    // `caption` names this label for a screen reader, which then reads the caption's text before
+    // this label's own ("金胆 0" rather than a bare "0"), and is reported as the label that labels
+    // this one. The name follows either text when it changes.
+    void setCaptionLabel(TLabel* caption);
+
     void setFontName(const QString& name);
     void setFontHeight(int height);
     void setFontBold(bool bold);
@@ -43,6 +49,7 @@ class TLabel : public QLabel {
     void ApplyFont();
     void ApplyAutoSize();
     void SyncFontColor();
+    void NameByCaption();
 
     bool autoSize_ = true;
     bool transparent_ = false;
@@ -51,4 +58,5 @@ class TLabel : public QLabel {
     QString fontName_ = QStringLiteral("MS Sans Serif");
     int fontHeight_ = -11;
     bool fontBold_ = false;
+    QPointer<TLabel> captionLabel_;
 };

@@ -32,6 +32,10 @@ TForm1::TForm1(QWidget* parent)
       Image2(layout_->Image2) {
     BeginLoading();
     layout_->setupUi(this);
+    // Each result is read with the caption beside it.
+    a1->setCaptionLabel(Label3);
+    a2->setCaptionLabel(Label4);
+    a3->setCaptionLabel(Label5);
     Loaded();
 }
 

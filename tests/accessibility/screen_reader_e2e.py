@@ -4,9 +4,10 @@ through the AT-SPI accessibility bus.
 
 Usage: screen_reader_e2e.py PROGRAM   (run under xvfb-run and dbus-run-session: needs DISPLAY and a
 private session bus)
-Finds the two draw fields by their names with their texts, the calculate button by its caption
-and the three results by their digits; presses the button through its action and reads the
-new results back from the same three labels.
+Finds the window as a frame with its title, the two draw fields by their names with their
+texts, the calculate button by its caption and the three results by their captions and digits
+("金胆 8"), each labelled by its caption; presses the button through its action and reads the new
+results back from the same three labels.
 """
 import os
 import signal
@@ -24,8 +25,10 @@ from descendants import adopt_orphans, stop_descendants  # noqa: E402
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 FIELDS = {"上期开奖数据": "080", "本期开奖数据": "043"}
 BUTTON = "计  算"
-# Each result label's digits before and after the press: gold, silver, auxiliary.
-RESULTS = {"8": "0", "9": "3", "25": "19"}
+TITLE = "墨算金银胆"
+# Each result label's caption, and its digits before and after the press: gold, silver,
+# auxiliary. A screen reader reads the caption with the digits.
+RESULTS = {"金胆": ("8", "0"), "银胆": ("9", "3"), "辅助胆码": ("25", "19")}
 WAIT = 15  # seconds for each thing awaited
 
 
@@ -87,9 +90,23 @@ def name_of(node):
     return node.name
 
 
+def labelled_by(node):
+    names = []
+    for relation in node.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+            names += [relation.getTarget(i).name for i in range(relation.getNTargets())]
+    return names
+
+
 def check(app):
     nodes = list(walk(app))
     print(f"{len(nodes)} accessible objects")
+
+    windows = [app.getChildAtIndex(i) for i in range(app.childCount)]
+    roles = [(w.name, w.getRoleName()) for w in windows]
+    print(f"top-level windows: {roles}")
+    if [(w.name, w.getRole()) for w in windows] != [(TITLE, pyatspi.ROLE_FRAME)]:
+        raise Failure(f"expected the one window {TITLE} as a frame, found {roles}")
 
     text_roles = (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY)
     for name, text in FIELDS.items():
@@ -110,11 +127,16 @@ def check(app):
         raise Failure(f"expected one button named {BUTTON!r}, found {len(buttons)}")
 
     labels = {}
-    for before in RESULTS:
-        found = [n for n in nodes if n.getRole() == pyatspi.ROLE_LABEL and n.name == before]
+    for caption, (before, _after) in RESULTS.items():
+        name = f"{caption} {before}"
+        found = [n for n in nodes if n.getRole() == pyatspi.ROLE_LABEL and n.name == name]
         if len(found) != 1:
-            raise Failure(f"expected one label reading {before}, found {len(found)}")
-        labels[before] = found[0]
+            results = [n.name for n in nodes if n.getRole() == pyatspi.ROLE_LABEL]
+            raise Failure(f"expected one label named {name!r}, found {len(found)} among {results}")
+        if labelled_by(found[0]) != [caption]:
+            raise Failure(f"{name!r} is labelled by {labelled_by(found[0])}, expected {caption}")
+        print(f"result {name!r}, labelled by {caption}")
+        labels[caption] = found[0]
 
     action = buttons[0].queryAction()
     names = [action.getName(i) for i in range(action.nActions)]
@@ -123,13 +145,14 @@ def check(app):
     action.doAction(press)
 
     def results_changed():
-        return all(name_of(labels[before]) == after for before, after in RESULTS.items())
+        return all(name_of(labels[caption]) == f"{caption} {after}"
+                   for caption, (_before, after) in RESULTS.items())
 
     try:
         poll("the new results", results_changed)
     finally:
         print("results after the press: " +
-              ", ".join(f"{before} -> {name_of(label)}" for before, label in labels.items()))
+              ", ".join(f"{name_of(label)!r}" for label in labels.values()))
 
 
 def stop(process):

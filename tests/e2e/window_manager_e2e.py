@@ -1,19 +1,33 @@
 #!/usr/bin/python3
 """The built calculator on a real X server, bare or under a window manager the test starts.
 
-Usage: window_manager_e2e.py PROGRAM none|openbox|xfwm4 [OPENINGS]   (run under xvfb-run)
+Usage: window_manager_e2e.py PROGRAM none|openbox|xfwm4|late-frame [OPENINGS [DESKTOP]]
+(run under xvfb-run)
+
+late-frame is late_frame_wm.py beside this file: it states each window's frame only a while after
+the map, and a dialog's frame differs from its owner's. DESKTOP is one of
+- plain (the default): the screen as the X server has it;
+- dock: a dock along the left edge that reserves its width with _NET_WM_STRUT_PARTIAL, so the
+  work area is not centred on the screen;
+- two-screens: the screen (2560 x 1024) split into two monitors, the left one at 100 %, the right
+  one, the primary, at 200 % (QT_SCREEN_SCALE_FACTORS), so the box opens on a screen at 2 whose
+  corner is not 0,0.
 
 Checks, as the X server sees them:
-- the window's frame stands at 349,157 and its client area is 399 x 301;
+- the window's frame stands at 349,157 (in device pixels, times QT_SCALE_FACTOR) where it fits on
+  its screen's work area; where it does not, wholly inside it, the least distance away; its
+  client area is 399 x 301 (times QT_SCALE_FACTOR);
 - at start-up the current-draw field has the keyboard: the window holds the X input focus, and
   typing 5, Tab, Tab, Return replaces the selected "043" and calculates, which opens the box;
-- the message box is transient for the calculator, and its frame's centre is within 1 px of the
-  work area's centre in every one of OPENINGS openings (default 20), the calculator moved to a
-  new place before each;
-- under a window manager: a minimised box never leaves the calculator on screen alone, and
+- the message box is transient for the calculator, and once framed, its frame's centre is within
+  1 px of the centre of the primary screen's work area in every one of OPENINGS openings
+  (default 20), the calculator moved to a new place before each; moved away afterwards, as the
+  user may move it, the box stays where it is put;
+- under openbox and xfwm4: a minimised box never leaves the calculator on screen alone, and
   restoring the calculator brings the box back; Alt+F4 ends the program with exit code 0;
-- bare: a close request (WM_DELETE_WINDOW) ends it with exit code 0.
+- bare and under late-frame: a close request (WM_DELETE_WINDOW) ends it with exit code 0.
 """
+import math
 import os
 import shutil
 import subprocess
@@ -22,8 +36,9 @@ import tempfile
 import time
 from pathlib import Path
 
-from Xlib import X, XK, Xatom, display, protocol
+from Xlib import X, XK, Xatom, Xutil, display, protocol
 from Xlib.ext import xtest
+from Xlib.protocol import rq
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "common"))
 from descendants import adopt_orphans, stop_descendants  # noqa: E402
@@ -32,10 +47,17 @@ TITLE = "墨算金银胆"
 # The stored place and size in logical pixels; the X server counts device pixels, of which a
 # logical one is QT_SCALE_FACTOR.
 SCALE = float(os.environ.get("QT_SCALE_FACTOR", "1"))
-FRAME_AT = (round(349 * SCALE), round(157 * SCALE))
-CLIENT_SIZE = (round(399 * SCALE), round(301 * SCALE))
+FRAME_AT = (math.floor(349 * SCALE + 0.5), math.floor(157 * SCALE + 0.5))
+CLIENT_SIZE = (math.floor(399 * SCALE + 0.5), math.floor(301 * SCALE + 0.5))
 # Places the calculator is moved to between openings (frame's top-left corner).
 PLACES = [(0, 0), (860, 700), (20, 640), (760, 30), (400, 400), (133, 77), (640, 512)]
+# Where the box is moved to once it stands centred, as a user drags it: the frame's corner,
+# from the work area's top-left corner.
+BOX_MOVED_BY = (37, 23)
+# The two monitors of the two-screens desktop: name, left edge, width, primary, scale.
+MONITORS = [("LEFT", 0, 1280, False, 1), ("RIGHT", 1280, 1280, True, 2)]
+DOCK_WIDTH = 200
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 class Failure(Exception):
@@ -100,14 +122,33 @@ class Screen:
     def frame_rect(self, window):
         frame = self.frame(window)
         g = frame.get_geometry()
-        return (g.x, g.y, g.width + 2 * g.border_width, g.height + 2 * g.border_width)
+        rect = (g.x, g.y, g.width + 2 * g.border_width, g.height + 2 * g.border_width)
+        extents = self.prop(window, "_NET_FRAME_EXTENTS") if frame.id == window.id else None
+        if extents:
+            # A window manager that frames without reparenting: the frame is where it says.
+            left, right, top, bottom = extents
+            rect = (rect[0] - left, rect[1] - top, rect[2] + left + right, rect[3] + top + bottom)
+        return rect
 
-    def work_area(self):
+    def work_area(self, monitor=None):
+        """The work area, within `monitor` (x, y, width, height) when given."""
         area = self.prop(self.root, "_NET_WORKAREA")
         if area:
-            return tuple(area[:4])
-        g = self.root.get_geometry()
-        return (0, 0, g.width, g.height)
+            area = tuple(area[:4])
+        else:
+            g = self.root.get_geometry()
+            area = (0, 0, g.width, g.height)
+        if monitor is None:
+            return area
+        left, top = max(area[0], monitor[0]), max(area[1], monitor[1])
+        right = min(area[0] + area[2], monitor[0] + monitor[2])
+        bottom = min(area[1] + area[3], monitor[1] + monitor[3])
+        return (left, top, right - left, bottom - top)
+
+    def static_gravity(self, window):
+        hints = window.get_wm_normal_hints()
+        return hints is not None and hints.flags & Xutil.PWinGravity \
+            and hints.win_gravity == X.StaticGravity
 
     def key(self, name, modifier=None):
         code = self.conn.keysym_to_keycode(XK.string_to_keysym(name))
@@ -128,12 +169,70 @@ class Screen:
         self.conn.flush()
 
 
+class SetMonitor(rq.Request):
+    """RandR 1.5 SetMonitor (python-xlib's own packs its monitor wrongly)."""
+    _request = rq.Struct(
+        rq.Card8("opcode"), rq.Opcode(43), rq.RequestLength(), rq.Window("window"),
+        rq.Card32("name"), rq.Bool("primary"), rq.Bool("automatic"), rq.LengthOf("outputs", 2),
+        rq.Int16("x"), rq.Int16("y"), rq.Card16("width"), rq.Card16("height"),
+        rq.Card32("mm_width"), rq.Card32("mm_height"), rq.List("outputs", rq.Card32Obj))
+
+
+def split_into_monitors(screen):
+    """Makes MONITORS of the one screen; returns the primary one's rectangle."""
+    height = screen.root.get_geometry().height
+    # The first monitor takes the screen's output, which ends the server's own monitor for it.
+    outputs = screen.root.xrandr_get_monitors().monitors[0].crtcs
+    primary = None
+    for name, left, width, is_primary, _scale in MONITORS:
+        SetMonitor(display=screen.conn.display,
+                   opcode=screen.conn.display.get_extension_major("RANDR"),
+                   window=screen.root, name=screen.atom(name), primary=is_primary,
+                   automatic=False, x=left, y=0, width=width, height=height,
+                   mm_width=width * 254 // 960, mm_height=height * 254 // 960, outputs=outputs)
+        outputs = []
+        if is_primary:
+            primary = (left, 0, width, height)
+    screen.conn.sync()
+    names = [screen.conn.get_atom_name(m.name)
+             for m in screen.root.xrandr_get_monitors().monitors]
+    if sorted(names) != sorted(m[0] for m in MONITORS):
+        raise Failure(f"the X server has the monitors {names}")
+    return primary
+
+
+def map_dock(screen):
+    """A dock along the left edge, reserving its width as a panel does."""
+    height = screen.root.get_geometry().height
+    dock = screen.root.create_window(0, 0, DOCK_WIDTH, height, 0, X.CopyFromParent,
+                                     background_pixel=screen.conn.screen().black_pixel)
+    dock.change_property(screen.atom("_NET_WM_WINDOW_TYPE"), Xatom.ATOM, 32,
+                         [screen.atom("_NET_WM_WINDOW_TYPE_DOCK")])
+    # left, right, top, bottom, then the start and end of each: the whole left edge.
+    dock.change_property(screen.atom("_NET_WM_STRUT_PARTIAL"), Xatom.CARDINAL, 32,
+                         [DOCK_WIDTH, 0, 0, 0, 0, height - 1, 0, 0, 0, 0, 0, 0])
+    dock.change_property(screen.atom("_NET_WM_STRUT"), Xatom.CARDINAL, 32,
+                         [DOCK_WIDTH, 0, 0, 0])
+
+    def mapped():
+        # Asked again until mapped: a window manager just started may miss the first request.
+        dock.map()
+        screen.conn.sync()
+        time.sleep(0.1)
+        return dock.get_attributes().map_state == X.IsViewable
+    wait_for(mapped, "the dock to be mapped")
+    wait_for(lambda: screen.work_area()[0] == DOCK_WIDTH, "the work area to leave out the dock")
+    return dock
+
+
 def start_window_manager(name, screen, home):
     if name == "none":
         return None
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"))
     if name == "openbox":
         command = ["openbox", "--sm-disable"]
+    elif name == "late-frame":
+        command = ["/usr/bin/python3", os.path.join(HERE, "late_frame_wm.py")]
     else:
         # xfwm4 reads its settings from xfconfd, which it reaches over a session bus.
         command = ["dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"]
@@ -177,16 +276,55 @@ def settled_rect(screen, window):
     return last
 
 
-def move_calculator(screen, calculator, place, wm):
-    if wm is None:
-        calculator.configure(x=place[0], y=place[1])
-    else:
+def move_frame(screen, window, place, ewmh):
+    """Moves `window`'s frame to `place`, as a user's drag would."""
+    if ewmh:
         # _NET_MOVERESIZE_WINDOW with north-west gravity and x, y given: the frame's corner.
-        screen.client_message(calculator, "_NET_MOVERESIZE_WINDOW",
+        screen.client_message(window, "_NET_MOVERESIZE_WINDOW",
                               [X.NorthWestGravity | (1 << 8) | (1 << 9) | (2 << 12),
                                place[0], place[1]])
+    else:
+        # Bare, or to a window manager that places by the window's gravity: a window of static
+        # gravity is placed by its client area's corner.
+        extents = screen.prop(window, "_NET_FRAME_EXTENTS") or (0, 0, 0, 0)
+        left, top = (extents[0], extents[2]) if screen.static_gravity(window) else (0, 0)
+        window.configure(x=place[0] + left, y=place[1] + top)
     screen.conn.sync()
-    wait_for(lambda: screen.frame_rect(calculator)[:2] == place, f"the calculator at {place}")
+    wait_for(lambda: screen.frame_rect(window)[:2] == place, f"the window at {place}")
+
+
+def framed(screen, window, wm):
+    """The window's frame once the window manager has stated it and it has settled."""
+    if wm is not None:
+        wait_for(lambda: screen.prop(window, "_NET_FRAME_EXTENTS"), "the frame to be stated")
+    return settled_rect(screen, window)
+
+
+def nearest_inside(rect, area):
+    """The corner nearest to `rect`'s that puts it wholly inside `area`."""
+    def along(start, length, area_start, area_length):
+        return max(area_start, min(start, area_start + area_length - length))
+    return (along(rect[0], rect[2], area[0], area[2]), along(rect[1], rect[3], area[1], area[3]))
+
+
+def check_calculator_place(screen, calculator, wm, monitor):
+    frame = framed(screen, calculator, wm)
+    size = (calculator.get_geometry().width, calculator.get_geometry().height)
+    area = screen.work_area(monitor)
+    print(f"frame at {frame[:2]}, frame size {frame[2:]}, client area {size}, work area {area}")
+    if size != CLIENT_SIZE:
+        raise Failure(f"expected a client area of {CLIENT_SIZE}")
+    expected = nearest_inside(FRAME_AT + frame[2:], area)
+    inside = area[0] <= frame[0] and frame[0] + frame[2] <= area[0] + area[2] \
+        and area[1] <= frame[1] and frame[1] + frame[3] <= area[1] + area[3]
+    # The window is placed in logical pixels: where it was moved, it stands within one logical
+    # pixel of the nearest place.
+    off = [abs(frame[i] - expected[i]) - (math.ceil(SCALE) if expected[i] != FRAME_AT[i] else 0)
+           for i in (0, 1)]
+    if not inside or max(off) > 0:
+        raise Failure(f"expected the frame wholly in the work area at {expected}")
+    if expected != FRAME_AT:
+        print(f"the stored place {FRAME_AT} does not fit: moved to {frame[:2]}")
 
 
 def open_box(screen, calculator, keys):
@@ -239,25 +377,47 @@ def check_minimising(screen, calculator, process):
         raise Failure("the program ended")
 
 
+def check_box_stays_moved(screen, box, area, ewmh):
+    place = (area[0] + BOX_MOVED_BY[0], area[1] + BOX_MOVED_BY[1])
+    move_frame(screen, box, place, ewmh)
+    time.sleep(0.3)
+    rect = settled_rect(screen, box)
+    if rect[:2] != place:
+        raise Failure(f"the box, moved to {place}, went back to {rect[:2]}")
+
+
 def main():
     program, wm_name = sys.argv[1], sys.argv[2]
     openings = int(sys.argv[3]) if len(sys.argv) > 3 else 20
+    desktop = sys.argv[4] if len(sys.argv) > 4 else "plain"
     adopt_orphans()
     screen = Screen()
     home = tempfile.mkdtemp()
     wm = process = None
+    # Only openbox and xfwm4 answer the EWMH requests to move, minimise and activate.
+    ewmh = wm_name in ("openbox", "xfwm4")
+    environment = dict(os.environ)
     try:
         wm = start_window_manager(wm_name, screen, home)
-        process = subprocess.Popen([program])
+        # The screen's work area, or the primary monitor's, where the box is centred; and the
+        # monitor where the calculator opens.
+        box_monitor = calculator_monitor = None
+        if desktop == "dock":
+            map_dock(screen)
+        elif desktop == "two-screens":
+            box_monitor = split_into_monitors(screen)
+            calculator_monitor = (0, 0, MONITORS[0][2], box_monitor[3])
+            environment["QT_SCREEN_SCALE_FACTORS"] = ";".join(
+                f"{name}={scale}" for name, _l, _w, _p, scale in MONITORS)
+        elif desktop != "plain":
+            sys.exit(f"FAIL: no desktop {desktop}")
+        process = subprocess.Popen([program], env=environment)
         calculator = wait_for(lambda: process.poll() is None and find_calculator(screen)
                               or (process.poll() is not None and
                                   sys.exit(f"FAIL: the program exited with {process.returncode}")),
                               "the calculator window", timeout=30)
-        frame = screen.frame_rect(calculator)
-        size = (calculator.get_geometry().width, calculator.get_geometry().height)
-        print(f"{wm_name}: frame at {frame[:2]}, frame size {frame[2:]}, client area {size}")
-        if frame[:2] != FRAME_AT or size != CLIENT_SIZE:
-            raise Failure(f"expected the frame at {FRAME_AT} and a client area of {CLIENT_SIZE}")
+        print(f"{wm_name} on the {desktop} desktop:", end=" ")
+        check_calculator_place(screen, calculator, wm, calculator_monitor)
 
         # Only with "043" selected in the current-draw field does this make the draw "5", and
         # then the button calculates and opens the box.
@@ -265,24 +425,27 @@ def main():
         print("the calculator held the X input focus, and typing at start-up replaced the "
               "selected current draw")
 
-        area = screen.work_area()
+        area = screen.work_area(box_monitor)
         centre = (area[0] + area[2] / 2, area[1] + area[3] / 2)
         offsets = []
         for opening in range(openings):
             if opening > 0:
-                move_calculator(screen, calculator, PLACES[opening % len(PLACES)], wm)
+                move_frame(screen, calculator, PLACES[opening % len(PLACES)], ewmh)
                 box = open_box(screen, calculator, ["Return"])
-            rect = settled_rect(screen, box)
+            rect = framed(screen, box, wm)
             offset = (rect[0] + rect[2] / 2 - centre[0], rect[1] + rect[3] / 2 - centre[1])
             offsets.append(offset)
             if max(abs(offset[0]), abs(offset[1])) > 1:
                 raise Failure(f"opening {opening + 1}: box frame {rect}, centre off by {offset}")
+            # Every new box: a box that keeps correcting its place may stop after a while.
+            check_box_stays_moved(screen, box, area, ewmh)
             close_box(screen, calculator, box)
         worst = max(max(abs(x), abs(y)) for x, y in offsets)
         print(f"box centred in {len(offsets)} of {openings} openings, frame {rect[2:]}, "
-              f"worst offset {worst} px from the work area's centre {centre}")
+              f"worst offset {worst} px from the work area's centre {centre}; moved each time "
+              f"to {BOX_MOVED_BY} from the work area's corner, it stayed there")
 
-        if wm is not None:
+        if ewmh:
             check_minimising(screen, calculator, process)
             screen.key("F4", modifier="Alt_L")
         else:
@@ -293,7 +456,7 @@ def main():
                 data=(32, [screen.atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0])))
             screen.conn.flush()
         code = process.wait(timeout=20)
-        print(f"exit code after {'Alt+F4' if wm else 'the close request'}: {code}")
+        print(f"exit code after {'Alt+F4' if ewmh else 'the close request'}: {code}")
         if code != 0:
             raise Failure("expected exit code 0")
         print("1 passed, 0 failed")

@@ -11,13 +11,10 @@
 
 #include "platform/messagebox.h"
 
+#include "common/box_watch.h"
 #include "common/sample_form.h"
 
 namespace {
-
-QMessageBox* OpenBox() {
-    return qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-}
 
 QLabel* TextLabel(QMessageBox* box) {
     return box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
@@ -28,21 +25,16 @@ QLabel* TextLabel(QMessageBox* box) {
 // Returns whether `inspect` was reached with a box.
 bool WhileShown(const QString& text, const std::function<void(QMessageBox*)>& inspect) {
     bool reached = false;
-    QTimer::singleShot(0, [&] {
-        QMessageBox* box = OpenBox();
-        if (box == nullptr) {
-            return;
-        }
-        // A box with a parent counts as active with its parent; wait for its own activation.
-        reached = QTest::qWaitFor([box] { return QApplication::activeWindow() == box; });
-        if (reached) {
-            inspect(box);
-        }
-        if (box->isVisible()) {
-            box->done(0);
-        }
-    });
-    ShowMessage(text);
+    WhileBoxOpen([&text] { ShowMessage(text); },
+                 [&](QMessageBox* box) {
+                     // A box with a parent counts as active with its parent; wait for its own
+                     // activation.
+                     reached =
+                         QTest::qWaitFor([box] { return QApplication::activeWindow() == box; });
+                     if (reached) {
+                         inspect(box);
+                     }
+                 });
     return reached;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/messagebox.h"
 #include "platform/tapplication.h"
 
+#include "common/box_watch.h"
 #include "common/sample_form.h"
 
 namespace {
@@ -115,13 +116,8 @@ void TstTApplication::firstMessageBoxReadsQtTexts() {
 
 void TstTApplication::messageBoxTitledWithTheTitle() {
     QString title;
-    QTimer::singleShot(0, [&title] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            title = box->windowTitle();
-            box->done(0);
-        }
-    });
-    ShowMessage(QStringLiteral("号码"));
+    QVERIFY(WhileBoxOpen([] { ShowMessage(QStringLiteral("号码")); },
+                         [&title](QMessageBox* box) { title = box->windowTitle(); }));
     QCOMPARE(title, QStringLiteral("tst_tapplication"));
 }
 

@@ -2,6 +2,7 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
+#include <limits>
 #include <memory>
 #include <numeric>
 
@@ -21,6 +22,10 @@ class TstTForm : public QObject {
     void dialogFrameAndFixedSize();
     void opensAtStoredCorner_data();
     void opensAtStoredCorner();
+    void opensWhollyOnTheScreen_data();
+    void opensWhollyOnTheScreen();
+    void nearestPlaceInside_data();
+    void nearestPlaceInside();
     void colourAndFontReachTheControls();
     void enterAndEscapeDoNothing_data();
     void enterAndEscapeDoNothing();
@@ -75,6 +80,73 @@ void TstTForm::opensAtStoredCorner() {
     sample.Loaded();
     QVERIFY(sample.ShowActive());
     QCOMPARE(sample.frameGeometry().topLeft(), corner);
+}
+
+// In the tables below, an edge of the screen's available area rather than a position.
+constexpr int kFarEdge = std::numeric_limits<int>::max();
+constexpr int kNearEdge = std::numeric_limits<int>::min();
+
+void TstTForm::opensWhollyOnTheScreen_data() {
+    QTest::addColumn<QPoint>("corner");
+    // On the offscreen platform's screen of 800 x 800. Where the frame's corner ends up: kNearEdge
+    // flush with the left or top edge of the screen's available area, kFarEdge with the right or
+    // bottom edge.
+    QTest::addColumn<QPoint>("expected");
+    QTest::newRow("past the right edge") << QPoint(700, 100) << QPoint(kFarEdge, 100);
+    QTest::newRow("past the bottom edge") << QPoint(100, 750) << QPoint(100, kFarEdge);
+    QTest::newRow("past both") << QPoint(790, 790) << QPoint(kFarEdge, kFarEdge);
+    QTest::newRow("above and left") << QPoint(-30, -40) << QPoint(kNearEdge, kNearEdge);
+    QTest::newRow("left and past the bottom") << QPoint(-5, 799) << QPoint(kNearEdge, kFarEdge);
+}
+
+void TstTForm::opensWhollyOnTheScreen() {
+    QFETCH(QPoint, corner);
+    QFETCH(QPoint, expected);
+    SampleForm sample;
+    sample.setLeft(corner.x());
+    sample.setTop(corner.y());
+    sample.Loaded();
+    QVERIFY(sample.ShowActive());
+    const QRect area = sample.screen()->availableGeometry();
+    const QRect frame = sample.frameGeometry();
+    const auto edge = [](int wanted, int nearEdge, int farEdge) {
+        return wanted == kFarEdge ? farEdge : wanted == kNearEdge ? nearEdge : wanted;
+    };
+    QCOMPARE(frame.topLeft(),
+             QPoint(edge(expected.x(), area.left(), area.right() - frame.width() + 1),
+                    edge(expected.y(), area.top(), area.bottom() - frame.height() + 1)));
+    QVERIFY(area.contains(frame));
+    // Moved away by the user, it stays where it is put.
+    sample.move(corner);
+    QTRY_COMPARE(sample.frameGeometry().topLeft(), corner);
+}
+
+void TstTForm::nearestPlaceInside_data() {
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QPoint>("place");
+    const QRect screen(0, 0, 1024, 768);
+    QTest::newRow("fits") << QRect(349, 157, 403, 330) << screen << QPoint(349, 157);
+    QTest::newRow("touches the corner") << QRect(621, 438, 403, 330) << screen << QPoint(621, 438);
+    QTest::newRow("one pixel past the right")
+        << QRect(622, 157, 403, 330) << screen << QPoint(621, 157);
+    QTest::newRow("past the bottom right")
+        << QRect(698, 600, 403, 330) << screen << QPoint(621, 438);
+    QTest::newRow("above and left") << QRect(-10, -3, 403, 330) << screen << QPoint(0, 0);
+    QTest::newRow("wider than the area") << QRect(100, 100, 1100, 330) << screen << QPoint(0, 100);
+    QTest::newRow("larger than the area") << QRect(100, 100, 1100, 800) << screen << QPoint(0, 0);
+    // A second screen, and a panel along the top.
+    QTest::newRow("area not at the origin")
+        << QRect(2000, 10, 403, 330) << QRect(1024, 30, 1280, 994) << QPoint(1901, 30);
+    QTest::newRow("left of the area")
+        << QRect(349, 157, 403, 330) << QRect(1024, 0, 1280, 1024) << QPoint(1024, 157);
+}
+
+void TstTForm::nearestPlaceInside() {
+    QFETCH(QRect, frame);
+    QFETCH(QRect, area);
+    QFETCH(QPoint, place);
+    QCOMPARE(TForm::NearestPlaceInside(frame, area), place);
 }
 
 void TstTForm::colourAndFontReachTheControls() {

@@ -387,6 +387,38 @@ class TestTLabel : public QObject {
         QCOMPARE(accessible->text(QAccessible::Name), QString("25"));
         label.setCaption("19");
         QCOMPARE(accessible->text(QAccessible::Name), QString("19"));
+        // A name given to it is kept when the caption changes.
+        label.setAccessibleName("结果");
+        label.setCaption("20");
+        QCOMPARE(accessible->text(QAccessible::Name), QString("结果"));
+    }
+
+    void namedByItsCaption() {
+        QWidget window;
+        auto* caption = new TLabel(&window);
+        caption->setCaption("金胆");
+        auto* result = new TLabel(&window);
+        result->setCaption("8");
+        result->setCaptionLabel(caption);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(result);
+        QVERIFY(accessible != nullptr);
+        QCOMPARE(accessible->role(), QAccessible::StaticText);
+        QCOMPARE(accessible->text(QAccessible::Name), QString("金胆 8"));
+        // Either text changing changes the name.
+        result->setCaption("0");
+        QCOMPARE(accessible->text(QAccessible::Name), QString("金胆 0"));
+        caption->setCaption("银胆");
+        QCOMPARE(accessible->text(QAccessible::Name), QString("银胆 0"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(caption)->text(QAccessible::Name),
+                 QString("银胆"));
+        // A screen reader also learns which label labels it.
+        const auto labelledBy = accessible->relations(QAccessible::Label);
+        QCOMPARE(labelledBy.size(), 1);
+        QCOMPARE(labelledBy.first().first->object(), caption);
+        // Without its caption it is read by its own text again.
+        result->setCaptionLabel(nullptr);
+        QCOMPARE(accessible->text(QAccessible::Name), QString("0"));
+        QVERIFY(accessible->relations(QAccessible::Label).isEmpty());
     }
 
     void sizesForTheWindow() {

@@ -13,6 +13,8 @@
 #include "platform/trzedit.h"
 #include "window/form1.h"
 
+#include "common/box_watch.h"
+
 class TestWayland : public QObject {
     Q_OBJECT
   public:
@@ -32,21 +34,14 @@ void TestWayland::badDrawOpensTheBoxAsAChildOfTheWindow() {
     form_.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form_));
 
-    bool seen = false;
     QWindow* parent = nullptr;
     bool boxExposed = false;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr) {
-            return;
-        }
-        seen = true;
-        boxExposed = QTest::qWaitForWindowExposed(box);
-        parent = box->windowHandle()->transientParent();
-        box->done(0);
-    });
     form_.s1->setText(QStringLiteral("12"));
-    form_.RzButton1->click();
+    const bool seen = WhileBoxOpen([this] { form_.RzButton1->click(); },
+                                   [&](QMessageBox* box) {
+                                       boxExposed = QTest::qWaitForWindowExposed(box);
+                                       parent = box->windowHandle()->transientParent();
+                                   });
 
     QVERIFY2(seen, "no message box for a bad draw");
     QVERIFY(boxExposed);

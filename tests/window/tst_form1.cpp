@@ -25,6 +25,8 @@
 #include "window/form1.h"
 
 #include "common/box_closing.h"
+#include "common/box_watch.h"
+#include "common/results.h"
 #include "common/typing.h"
 
 #include "active_form_test.h"
@@ -49,11 +51,7 @@ std::shared_ptr<BoxSeen> RunWatchingForBox(
         [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); },
     const std::function<void()>& whileOpen = {}) {
     auto seen = std::make_shared<BoxSeen>();
-    QTimer::singleShot(0, [seen, close, whileOpen] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr)
-            return;
-        seen->shown = true;
+    seen->shown = WhileBoxOpen(action, [seen, close, whileOpen](QMessageBox* box) {
         seen->title = box->windowTitle();
         seen->text = box->text();
         seen->centre = box->frameGeometry().center();
@@ -61,13 +59,7 @@ std::shared_ptr<BoxSeen> RunWatchingForBox(
             whileOpen();
         close(box);
     });
-    action();
-    QCoreApplication::processEvents();
     return seen;
-}
-
-QStringList Results(const TForm1& form) {
-    return {form.a1->text(), form.a2->text(), form.a3->text()};
 }
 
 void TypeDraw(TRzEdit* field, const QString& text) {

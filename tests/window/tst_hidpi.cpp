@@ -1,6 +1,7 @@
 // The calculator window on a screen where a logical pixel is several device pixels: run once per
-// QT_SCALE_FACTOR (1, 1.25, 1.5, 2). The pictures show the detail of their 2x versions, and the
-// frames of the fields and the button are equally thick on all four sides.
+// QT_SCALE_FACTOR (1, 1.25, 1.5, 2), on a screen of 1024 x 768. The pictures show the detail of
+// their 2x versions, the frames of the fields and the button are equally thick on all four sides,
+// and the window opens wholly on the screen.
 #include <QApplication>
 #include <QFile>
 #include <QPixmap>
@@ -125,6 +126,7 @@ class TestHiDpi : public QObject {
     void unusable2xPictureGivesWayToThePicture();
     void framesEquallyThickOnAllSides_data();
     void framesEquallyThickOnAllSides();
+    void opensWhollyOnTheScreen();
 
   private:
     std::unique_ptr<TForm1> form_;
@@ -143,6 +145,31 @@ void TestHiDpi::init() {
 
 void TestHiDpi::cleanup() {
     form_.reset();
+}
+
+void TestHiDpi::opensWhollyOnTheScreen() {
+    // The screen is 1024 x 768 device pixels. The window stands at its stored corner, 349,157,
+    // along each side where it fits there; where it does not, flush with the far edge of the
+    // screen's available area, or a logical pixel short of it at a fractional scale, where the
+    // screen's last logical pixel may lie partly past its edge.
+    const QRect area = form_->screen()->availableGeometry();
+    const QRect frame = form_->frameGeometry();
+    qInfo("at %.2f: available area %d,%d %dx%d, frame at %d,%d %dx%d (logical pixels)", ratio_,
+          area.x(), area.y(), area.width(), area.height(), frame.x(), frame.y(), frame.width(),
+          frame.height());
+    const int slack = ratio_ == std::floor(ratio_) ? 0 : 1;
+    const auto placed = [slack](int at, int stored, int length, int farEdge) {
+        if (stored + length - 1 <= farEdge - slack) {
+            return at == stored;
+        }
+        const int flush = farEdge - length + 1;
+        return at <= flush && at >= flush - slack;
+    };
+    QVERIFY2(placed(frame.x(), 349, frame.width(), area.right()), "left edge");
+    QVERIFY2(placed(frame.y(), 157, frame.height(), area.bottom()), "top edge");
+    QVERIFY(area.contains(frame));
+    QVERIFY(frame.x() * ratio_ >= 0 && (frame.right() + 1) * ratio_ <= 1024);
+    QVERIFY(frame.y() * ratio_ >= 0 && (frame.bottom() + 1) * ratio_ <= 768);
 }
 
 void TestHiDpi::picturesShowTheir2xDetail_data() {

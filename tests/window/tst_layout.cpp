@@ -4,12 +4,15 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGlyphRun>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRawFont>
 #include <QScopeGuard>
+#include <QTextLayout>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
@@ -22,6 +25,8 @@
 #include "platform/trzbutton.h"
 #include "platform/trzedit.h"
 #include "window/form1.h"
+
+#include "common/box_watch.h"
 
 #include "active_form_test.h"
 #include "ground.h"
@@ -75,6 +80,37 @@ QStringList TabOrder(TForm1& form) {
     return order;
 }
 
+// The faces Qt draws `text` with in `font`, as it resolved them, one per run of glyphs.
+QStringList DrawingFaces(const QFont& font, const QString& text) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QStringList faces;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QString face = run.rawFont().familyName();
+        if (!faces.contains(face)) {
+            faces << face;
+        }
+    }
+    return faces;
+}
+
+// What Qt made of `font`, checked against the stored height and weight: DejaVu Sans for Latin
+// text and digits, WenQuanYi Micro Hei (under its Chinese name in a Chinese session) for the
+// Chinese captions.
+void VerifyResolvedFont(const QFont& font, int pixelHeight, bool bold) {
+    const QFontInfo resolved(font);
+    QCOMPARE(resolved.family(), QStringLiteral("DejaVu Sans"));
+    QCOMPARE(resolved.pixelSize(), pixelHeight);
+    QCOMPARE(resolved.weight(), bold ? int(QFont::Bold) : int(QFont::Normal));
+    QCOMPARE(DrawingFaces(font, QStringLiteral("25")), QStringList{"DejaVu Sans"});
+    const QStringList chinese = DrawingFaces(font, QStringLiteral("金银胆"));
+    QVERIFY2(chinese == QStringList{"WenQuanYi Micro Hei"} ||
+                 chinese == QStringList{QStringLiteral("文泉驿微米黑")},
+             qPrintable(chinese.join(QLatin1Char(','))));
+}
+
 }  // namespace
 
 class TestLayout : public ActiveFormTest {
@@ -121,8 +157,10 @@ void TestLayout::windowAsStored() {
     QCOMPARE(form_->size(), QSize(399, 301));
     QCOMPARE(form_->frameGeometry().topLeft(), QPoint(349, 157));
     QCOMPARE(form_->MeasuredTextHeight(), 13);
-    QCOMPARE(form_->font().families(), InstalledFaces(QStringLiteral("MS Sans Serif")));
-    QCOMPARE(form_->font().pixelSize(), 11);
+    VerifyResolvedFont(form_->font(), 11, false);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
     QCOMPARE(TabOrder(*form_), (QStringList{"s1", "s2", "RzButton1"}));
 }
 
@@ -142,11 +180,10 @@ void TestLayout::everyControlAsStored() {
     QCOMPARE(control->metaObject()->className(), c.className);
     QCOMPARE(control->geometry(), c.geometry);
 
-    const QFont font = control->font();
-    QCOMPARE(font.families(), InstalledFaces(QStringLiteral("MS Sans Serif")));
-    QCOMPARE(font.pixelSize(), c.pixelHeight == 0 ? 11 : c.pixelHeight);
-    QCOMPARE(font.bold(), c.bold);
-    QCOMPARE(QFontInfo(font).family(), QStringLiteral("DejaVu Sans"));
+    VerifyResolvedFont(control->font(), c.pixelHeight == 0 ? 11 : c.pixelHeight, c.bold);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
 
     if (auto* label = qobject_cast<TLabel*>(control)) {
         QCOMPARE(label->Caption(), QString::fromUtf8(c.caption));
@@ -223,16 +260,14 @@ void TestLayout::textsStandOutFromTheirGround() {
 
 void TestLayout::boxButtonIsChinese() {
     QString buttonText;
-    QTimer::singleShot(0, [&buttonText] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr)
-            return;
-        const QList<QPushButton*> buttons = box->findChildren<QPushButton*>();
-        if (buttons.size() == 1)
-            buttonText = buttons.first()->text();
-        box->done(0);
-    });
-    ShowMessage(TForm1::kBadDrawMessage);
+    const bool shown = WhileBoxOpen([] { ShowMessage(TForm1::kBadDrawMessage); },
+                                    [&buttonText](QMessageBox* box) {
+                                        const QList<QPushButton*> buttons =
+                                            box->findChildren<QPushButton*>();
+                                        if (buttons.size() == 1)
+                                            buttonText = buttons.first()->text();
+                                    });
+    QVERIFY(shown);
     QCOMPARE(buttonText, QStringLiteral("确定"));
 }
 

@@ -16,6 +16,8 @@
 #include "window/form1.h"
 
 #include "common/box_closing.h"
+#include "common/box_watch.h"
+#include "common/results.h"
 #include "common/typing.h"
 
 #include "window_test_main.h"
@@ -37,10 +39,6 @@ const QStringList kBadDraws{"",
                             "x9x",
                             QStringLiteral("０12"),
                             QStringLiteral("1二3")};
-
-QStringList Results(const TForm1& form) {
-    return {form.a1->text(), form.a2->text(), form.a3->text()};
-}
 
 // Worked out from the texts the test typed, not from what the fields show.
 QStringList Expected(const QString& previous, const QString& current) {
@@ -79,17 +77,9 @@ QChar RandomDigit(QRandomGenerator& random) {
 // Presses the button; a message box it opens is closed from a timer, in one of four ways.
 // Returns whether a box was open.
 bool Press(TForm1& form, int closeWay) {
-    bool boxSeen = false;
-    QTimer::singleShot(0, [&boxSeen, closeWay] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr)
-            return;
-        boxSeen = true;
-        CloseBox(box, static_cast<BoxClosing>(closeWay % 4));
-    });
-    QTest::mouseClick(form.RzButton1, Qt::LeftButton);
-    QCoreApplication::processEvents();
-    return boxSeen;
+    return WhileBoxOpen(
+        [&form] { QTest::mouseClick(form.RzButton1, Qt::LeftButton); },
+        [closeWay](QMessageBox* box) { CloseBox(box, static_cast<BoxClosing>(closeWay % 4)); });
 }
 
 int OpenMessageBoxes() {
