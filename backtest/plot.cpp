@@ -160,6 +160,11 @@ class Chart {
 
 }  // namespace
 
+void PaintPlot(QPainter& painter, QSize size, const std::vector<TracePoint>& trace,
+               const Summary& summary) {
+    Chart(painter, size, trace, summary).Draw(size);
+}
+
 bool IsPlotFileName(const QString& path) {
     return path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive) ||
            path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);

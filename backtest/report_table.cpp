@@ -77,7 +77,7 @@ QString FormatVerdict(const Summary& summary) {
         .arg(StatisticsNote(), better.join(Report::tr("; ")));
 }
 
-QString FormatTable(const Summary& summary) {
+std::vector<QStringList> TableRows(const Summary& summary) {
     std::vector<QStringList> rows;
     rows.push_back({Report::tr("kind"), Report::tr("hits"), Report::tr("rate"),
                     Report::tr("chance"), Report::tr("expected"), QStringLiteral("z"),
@@ -88,6 +88,11 @@ QString FormatTable(const Summary& summary) {
                         QString::number(k.expected, 'f', 2), QString::number(k.z, 'f', 2),
                         Probability(k.p), Probability(k.holmP), QString::number(k.longestMissRun)});
     }
+    return rows;
+}
+
+QString FormatTable(const Summary& summary) {
+    const std::vector<QStringList> rows = TableRows(summary);
     std::vector<int> widths(static_cast<std::size_t>(rows.front().size()), 0);
     for (const QStringList& row : rows) {
         for (qsizetype c = 0; c < row.size(); ++c)

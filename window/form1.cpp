@@ -9,6 +9,7 @@
 #include "platform/trzbutton.h"
 #include "platform/trzedit.h"
 #include "ui_form1.h"
+#include "window/report_entry.h"
 
 const QString TForm1::kBadDrawMessage =
     QStringLiteral("老兄，你挺能闹呀！请先正确填写开奖号码：）");
@@ -32,6 +33,7 @@ TForm1::TForm1(QWidget* parent)
       Image2(layout_->Image2) {
     layout_->setupUi(this);
     Loaded();
+    new ReportEntry(*this);
 }
 
 TForm1::~TForm1() = default;
