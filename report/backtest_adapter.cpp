@@ -30,18 +30,21 @@ ReportError LineError(const QString& name, const backtest::LineError& error) {
                     .arg(error.line)
                     .arg(backtest::HistoryReader::kMaxLineBytes)
                     .arg(quoted)};
-    return {QStringLiteral("%1 第 %2 行没有三位数的开奖号码：\n%3").arg(name).arg(error.line).arg(quoted)};
+    return {QStringLiteral("%1 第 %2 行没有三位数的开奖号码：\n%3")
+                .arg(name)
+                .arg(error.line)
+                .arg(quoted)};
 }
 
 ReportModel Model(const QString& name, const backtest::Summary& summary,
                   std::vector<backtest::TracePoint> trace) {
     ReportModel model;
     model.fileName = name;
-    model.howRead =
-        QStringLiteral("开奖号码：每行末尾的三位数字（或末尾三个一位数字段）；顺序：按文件顺序，"
-                       "最早的一期在前；%1 期开奖，%2 次预测。")
-            .arg(summary.draws)
-            .arg(summary.predictions);
+    model.howRead = QStringLiteral(
+                        "开奖号码：每行末尾的三位数字（或末尾三个一位数字段）；顺序：按文件顺序，"
+                        "最早的一期在前；%1 期开奖，%2 次预测。")
+                        .arg(summary.draws)
+                        .arg(summary.predictions);
     const std::vector<QStringList> rows = backtest::TableRows(summary);
     model.headings = rows.front();
     model.rows = QList<QStringList>(rows.begin() + 1, rows.end());
@@ -85,15 +88,15 @@ ReportOutcome RunBacktest(const QString& path, const ProgressCallback& progress)
         if (!reader.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(got))))
             return LineError(name, *reader.Error());
         done += got;
-        if (progress && !progress(size > 0 ? static_cast<double>(done) / static_cast<double>(size) : 0))
+        if (progress &&
+            !progress(size > 0 ? static_cast<double>(done) / static_cast<double>(size) : 0))
             return Cancelled{};
     }
     if (!reader.Finish())
         return LineError(name, *reader.Error());
     if (scorer.Draws() < 3)
-        return ReportError{QStringLiteral("%1 只有 %2 期开奖，回测至少需要三期。")
-                               .arg(name)
-                               .arg(scorer.Draws())};
+        return ReportError{
+            QStringLiteral("%1 只有 %2 期开奖，回测至少需要三期。").arg(name).arg(scorer.Draws())};
     return Model(name, scorer.Summarise(), scorer.Trace().Points());
 }
 

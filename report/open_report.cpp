@@ -41,9 +41,9 @@ ReportWindow* OpenReport(const QString& path, QWidget* owner) {
 
 ReportWindow* ChooseAndOpenReport(QWidget* owner) {
     static QString lastFolder = QDir::homePath();
-    const QString path = ChooseFile(owner, {FileRequest::Mode::kOpen, QStringLiteral("回测开奖历史"),
-                                            lastFolder,
-                                            QStringLiteral("开奖历史 (*.txt *.csv);;所有文件 (*)")});
+    const QString path =
+        ChooseFile(owner, {FileRequest::Mode::kOpen, QStringLiteral("回测开奖历史"), lastFolder,
+                           QStringLiteral("开奖历史 (*.txt *.csv);;所有文件 (*)")});
     if (path.isEmpty())
         return nullptr;
     lastFolder = QFileInfo(path).absolutePath();

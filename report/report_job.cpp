@@ -37,7 +37,8 @@ void ReportJob::Run() {
         return !cancelled_;
     });
     outcome_ = std::move(outcome);
-    QMetaObject::invokeMethod(this, [this] { emit finished(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { emit finished(); }, Qt::QueuedConnection);
 }
 
 }  // namespace report

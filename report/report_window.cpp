@@ -1,7 +1,7 @@
 #include "report/report_window.h"
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -29,6 +29,7 @@ QLabel* WrappedLabel(const QString& text, const QString& name, QWidget* parent) 
     label->setTextFormat(Qt::PlainText);
     // Reachable by Tab, so that a screen reader reads it as the focus comes.
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    label->setFocusPolicy(Qt::StrongFocus);
     return label;
 }
 
@@ -200,7 +201,8 @@ void ReportWindow::ShowReport(ReportModel model) {
     });
     connect(saveJson, &QPushButton::clicked, this, [this, writeBytes] {
         Save(QStringLiteral("保存 JSON"), QStringLiteral(".json"),
-             QStringLiteral("JSON 文件 (*.json)"), writeBytes(QByteArray::fromStdString(model_->json)));
+             QStringLiteral("JSON 文件 (*.json)"),
+             writeBytes(QByteArray::fromStdString(model_->json)));
     });
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
 
