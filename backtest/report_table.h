@@ -1,20 +1,24 @@
-// The backtest as a table for people, in the language of the installed translation.
+// The backtest as tables for people, in the language of the installed translation.
 #pragma once
 
 #include <QString>
 #include <cstddef>
 
-#include "backtest/scorer.h"
+#include "backtest/analysis.h"
+#include "backtest/problem.h"
 
 namespace backtest {
 
 // A kind's name as people read it ("gold or silver"), translated.
 QString KindLabel(std::size_t kind);
 
-// The heading, one row per kind and the verdict, each line ending in a newline.
-QString FormatTable(const Summary& summary);
+// How the history was read, the tables, and the verdict, each line ending in a newline.
+QString FormatTable(const AnalysisResult& result);
 
-// One sentence: which kinds, if any, did better than chance after Holm's correction.
+// The verdict and what it is worth, as a paragraph.
 QString FormatVerdict(const Summary& summary);
+
+// "FILE:LINE: message" in the language of the installed translation.
+QString TranslatedProblem(const Problem& problem);
 
 }  // namespace backtest
