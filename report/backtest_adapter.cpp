@@ -3,64 +3,55 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTranslator>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "backtest/history_reader.h"
+#include "backtest/analysis.h"
 #include "backtest/plot.h"
-#include "backtest/quoted_line.h"
 #include "backtest/report_json.h"
 #include "backtest/report_table.h"
-#include "backtest/scorer.h"
 
 namespace report {
 namespace {
 
 // As many points per line of the chart as the command draws.
 constexpr std::size_t kPlotPoints = 2000;
-constexpr qint64 kPiece = 64 * 1024;
 
-ReportError LineError(const QString& name, const backtest::LineError& error) {
-    const QString quoted = QString::fromStdString(backtest::QuoteLine(error.text));
-    if (error.kind == backtest::LineError::Kind::kTooLong)
-        return {QStringLiteral("%1 第 %2 行超过 %3 字节，无法读取：\n%4")
-                    .arg(name)
-                    .arg(error.line)
-                    .arg(backtest::HistoryReader::kMaxLineBytes)
-                    .arg(quoted)};
-    return {QStringLiteral("%1 第 %2 行没有三位数的开奖号码：\n%3")
-                .arg(name)
-                .arg(error.line)
-                .arg(quoted)};
+ReportModel::Table Table(const QString& name, const std::vector<QStringList>& rows) {
+    return {name, rows.front(), QList<QStringList>(rows.begin() + 1, rows.end())};
 }
 
-ReportModel Model(const QString& name, const backtest::Summary& summary,
-                  std::vector<backtest::TracePoint> trace) {
+ReportModel Model(const QString& fileName, backtest::AnalysisResult result) {
+    const backtest::Summary& summary = result.summary;
     ReportModel model;
-    model.fileName = name;
-    model.howRead = QStringLiteral(
-                        "开奖号码：每行末尾的三位数字（或末尾三个一位数字段）；顺序：按文件顺序，"
-                        "最早的一期在前；%1 期开奖，%2 次预测。")
-                        .arg(summary.draws)
-                        .arg(summary.predictions);
-    const std::vector<QStringList> rows = backtest::TableRows(summary);
-    model.headings = rows.front();
-    model.rows = QList<QStringList>(rows.begin() + 1, rows.end());
-    model.verdict = backtest::FormatVerdict(summary);
-    model.caveat = QStringLiteral(
-        "公平的随机开奖也会偶尔让某一类预测显得“更准”；一份开奖历史证明不了规则有效，"
-        "数字仅供娱乐。");
-    model.text = QStringLiteral("文件：%1\n%2\n\n").arg(name, model.howRead) +
-                 backtest::FormatTable(summary) + model.caveat + QLatin1Char('\n');
-    model.json = backtest::FormatJson(summary);
-    const auto shared = std::make_shared<const std::vector<backtest::TracePoint>>(std::move(trace));
-    model.paintChart = [shared, summary](QPainter& painter, QSize size) {
-        backtest::PaintPlot(painter, size, *shared, summary);
+    model.fileName = fileName;
+    model.howRead =
+        QStringLiteral("%1 期开奖，%2 次预测。").arg(summary.draws).arg(summary.predictions) +
+        backtest::ReadDescription(result.read);
+    model.tables = {
+        Table(QStringLiteral("各类预测的命中情况"), backtest::WholeTableRows(summary)),
+        Table(QStringLiteral("前后两半与最长连空"), backtest::HalvesTableRows(summary))};
+    // The verdict's first sentence, then what it is worth.
+    const QString verdict = backtest::FormatVerdict(summary);
+    static const QRegularExpression sentenceEnd(QStringLiteral("。|\\. "));
+    const QRegularExpressionMatch end = sentenceEnd.match(verdict);
+    model.verdict = end.hasMatch() ? verdict.left(end.capturedStart() + 1) : verdict;
+    model.caveat = end.hasMatch() ? verdict.mid(end.capturedEnd()).trimmed() : QString();
+    model.text = QStringLiteral("文件：%1\n").arg(fileName) + backtest::FormatTable(result);
+    model.json = backtest::FormatJson(result);
+    const auto shared = std::make_shared<const backtest::AnalysisResult>(std::move(result));
+    model.paintChart = [shared](QPainter& painter, QSize size) {
+        backtest::PaintPlot(painter, size, shared->trace, shared->summary);
     };
-    model.writeChart = [shared, summary](QFile& file, const QString& path, QSize size) {
-        return backtest::WritePlot(file, path, size, *shared, summary);
+    model.writeChart = [shared](QFile& file, const QString& path, QSize size) {
+        return backtest::WritePlot(file, path, size, shared->trace, shared->summary);
     };
     return model;
 }
@@ -68,36 +59,41 @@ ReportModel Model(const QString& name, const backtest::Summary& summary,
 }  // namespace
 
 ReportOutcome RunBacktest(const QString& path, const ProgressCallback& progress) {
-    const QString name = QFileInfo(path).fileName();
-    // QFile, not the command's stdio: it opens any file name the system spells, Windows' too.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return ReportError{QStringLiteral("无法打开 %1：%2").arg(name, file.errorString())};
-
-    backtest::Scorer scorer(kPlotPoints);
-    backtest::HistoryReader reader([&](const backtest::Draw& draw) { scorer.Add(draw); });
-    const qint64 size = file.size();
-    qint64 done = 0;
-    std::vector<char> buffer(static_cast<std::size_t>(kPiece));
-    while (true) {
-        const qint64 got = file.read(buffer.data(), kPiece);
-        if (got < 0)
-            return ReportError{QStringLiteral("无法读取 %1：%2").arg(name, file.errorString())};
-        if (got == 0)
-            break;
-        if (!reader.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(got))))
-            return LineError(name, *reader.Error());
-        done += got;
-        if (progress &&
-            !progress(size > 0 ? static_cast<double>(done) / static_cast<double>(size) : 0))
+    backtest::AnalysisOptions options;
+    options.tracePoints = kPlotPoints;
+    // Named as the command names the file when given the same path, so that the JSON is the same.
+    const std::string name = QFile::encodeName(path).toStdString();
+    // Opened here by its wide name on Windows, where a narrow one can't spell every file name.
+#ifdef _WIN32
+    const std::filesystem::path file(path.toStdWString());
+#else
+    const std::filesystem::path file(name);
+#endif
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return ReportError{backtest::TranslatedProblem(
+            {backtest::ProblemKind::kCannotOpen, name, 0, {std::strerror(errno)}})};
+    std::error_code error;
+    const std::uintmax_t size =
+        std::filesystem::is_regular_file(file, error) ? std::filesystem::file_size(file, error) : 0;
+    const backtest::AnalysisResult result = backtest::AnalyseStream(
+        in, name, options,
+        [&progress](const backtest::Progress& p) {
+            const double done =
+                p.total > 0 ? static_cast<double>(p.done) / static_cast<double>(p.total) : 0;
+            return !progress || progress(done);
+        },
+        error ? 0 : size);
+    switch (result.status) {
+        case backtest::AnalysisResult::Status::kDone:
+            return Model(QFileInfo(path).fileName(), result);
+        case backtest::AnalysisResult::Status::kCancelled:
             return Cancelled{};
+        case backtest::AnalysisResult::Status::kFailed:
+            break;
     }
-    if (!reader.Finish())
-        return LineError(name, *reader.Error());
-    if (scorer.Draws() < 3)
-        return ReportError{
-            QStringLiteral("%1 只有 %2 期开奖，回测至少需要三期。").arg(name).arg(scorer.Draws())};
-    return Model(name, scorer.Summarise(), scorer.Trace().Points());
+    return ReportError{result.problem ? backtest::TranslatedProblem(*result.problem)
+                                      : QStringLiteral("%1：无法回测").arg(path)};
 }
 
 void InstallBacktestTranslation() {

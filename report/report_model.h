@@ -18,8 +18,13 @@ struct ReportModel {
     QString fileName;  // without its folder
     // How the history was read: its column, its order and the number of draws.
     QString howRead;
-    QStringList headings;
-    QList<QStringList> rows;  // one per kind, cells as headings
+    // The tables of the kinds, as the command prints them.
+    struct Table {
+        QString name;  // what the table shows, for a screen reader
+        QStringList headings;
+        QList<QStringList> rows;  // one per kind, cells as headings
+    };
+    QList<Table> tables;
     QString verdict;
     QString caveat;
     QString text;      // the report as the command prints its table, in Chinese

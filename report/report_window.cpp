@@ -40,11 +40,11 @@ QPushButton* Button(const QString& text, const QString& name, QWidget* parent) {
     return button;
 }
 
-QTableWidget* KindsTable(const ReportModel& model, QWidget* parent) {
+QTableWidget* KindsTable(const ReportModel::Table& model, const QString& name, QWidget* parent) {
     auto* table = new QTableWidget(static_cast<int>(model.rows.size()),
                                    static_cast<int>(model.headings.size()), parent);
-    table->setObjectName(QStringLiteral("kinds"));
-    table->setAccessibleName(QStringLiteral("各类预测的命中情况"));
+    table->setObjectName(name);
+    table->setAccessibleName(model.name);
     table->setHorizontalHeaderLabels(model.headings);
     table->verticalHeader()->hide();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -158,7 +158,8 @@ void ReportWindow::ShowReport(ReportModel model) {
                               QStringLiteral("file"), page);
     file->setToolTip(QFileInfo(path_).absoluteFilePath());
     auto* howRead = WrappedLabel(model_->howRead, QStringLiteral("howRead"), page);
-    auto* table = KindsTable(*model_, page);
+    auto* table = KindsTable(model_->tables.value(0), QStringLiteral("kinds"), page);
+    auto* halves = KindsTable(model_->tables.value(1), QStringLiteral("halves"), page);
     auto* verdict = WrappedLabel(model_->verdict, QStringLiteral("verdict"), page);
     verdict->setAccessibleName(model_->verdict);
     verdict->setAccessibleDescription(model_->caveat);
@@ -216,13 +217,15 @@ void ReportWindow::ShowReport(ReportModel model) {
     pageLayout->addWidget(file);
     pageLayout->addWidget(howRead);
     pageLayout->addWidget(table);
+    pageLayout->addWidget(halves);
     pageLayout->addWidget(verdict);
     pageLayout->addWidget(caveat);
     pageLayout->addWidget(chart, 1);
     pageLayout->addLayout(buttons);
     layout()->addWidget(page);
-    // Tab goes down the page: table, verdict, caveat, then the buttons.
-    setTabOrder(table, verdict);
+    // Tab goes down the page: the tables, the verdict, its caveat, then the buttons.
+    setTabOrder(table, halves);
+    setTabOrder(halves, verdict);
     setTabOrder(verdict, caveat);
     setTabOrder(caveat, savePng);
 

@@ -195,31 +195,51 @@ void TestReport::droppedHistoryReportsAsTheCommand() {
 
     auto* howRead = window->findChild<QLabel*>(QStringLiteral("howRead"));
     QVERIFY(howRead->text().contains(QStringLiteral("%1 期开奖").arg(result[u"draws"].toInt())));
-    auto* table = window->findChild<QTableWidget*>(QStringLiteral("kinds"));
     const QStringList kinds{QStringLiteral("gold"), QStringLiteral("silver"),
                             QStringLiteral("auxiliary"), QStringLiteral("gold_or_silver"),
                             QStringLiteral("any")};
+    auto* table = window->findChild<QTableWidget*>(QStringLiteral("kinds"));
+    auto* halves = window->findChild<QTableWidget*>(QStringLiteral("halves"));
     QCOMPARE(table->rowCount(), kinds.size());
+    QCOMPARE(halves->rowCount(), kinds.size());
     for (int row = 0; row < table->rowCount(); ++row) {
         const QJsonObject kind = result[u"kinds"].toObject()[kinds[row]].toObject();
         QVERIFY2(!kind.isEmpty(), qPrintable(kinds[row]));
         QCOMPARE(table->item(row, 1)->text(), QString::number(kind[u"hits"].toInteger()));
         QCOMPARE(table->item(row, 2)->text(), Percent(kind[u"rate"].toDouble()));
-        QCOMPARE(table->item(row, 3)->text(), Percent(kind[u"chance"].toDouble()));
-        QCOMPARE(table->item(row, 4)->text(),
+        const QJsonObject interval = kind[u"rate_interval"].toObject();
+        QCOMPARE(table->item(row, 3)->text(),
+                 QString::number(100 * interval[u"low"].toDouble(), 'f', 1) + QStringLiteral("–") +
+                     Percent(interval[u"high"].toDouble()));
+        QCOMPARE(table->item(row, 4)->text(), Percent(kind[u"chance"].toDouble()));
+        QCOMPARE(table->item(row, 5)->text(),
                  QString::number(kind[u"expected"].toDouble(), 'f', 2));
-        QCOMPARE(table->item(row, 5)->text(), QString::number(kind[u"z"].toDouble(), 'f', 2));
-        QCOMPARE(table->item(row, 8)->text(),
+        QCOMPARE(table->item(row, 6)->text(), QString::number(kind[u"z"].toDouble(), 'f', 2));
+        QCOMPARE(table->item(row, 8)->text(), QString::number(kind[u"holm_p"].toDouble(), 'f', 4));
+        QCOMPARE(halves->item(row, 1)->text(),
+                 Percent(kind[u"earlier_half"].toObject()[u"rate"].toDouble()));
+        QCOMPARE(halves->item(row, 3)->text(),
+                 Percent(kind[u"later_half"].toObject()[u"rate"].toDouble()));
+        QCOMPARE(halves->item(row, 5)->text(),
                  QString::number(kind[u"longest_miss_run"].toInteger()));
+        const QJsonObject reference = kind[u"miss_run_reference"].toObject();
+        QCOMPARE(halves->item(row, 6)->text(), QStringLiteral("%1–%2")
+                                                   .arg(reference[u"low"].toInteger())
+                                                   .arg(reference[u"high"].toInteger()));
     }
-    // The verdict in the command's own Chinese words; none of the sample's kinds is better.
+    // The verdict and its caveat in the command's own Chinese words; none of the sample's kinds
+    // is better than chance.
     QVERIFY(result[u"better_than_chance"].toArray().isEmpty());
     const QString chinese =
         QString::fromUtf8(RunCommand({history_}, QStringLiteral("zh_CN.UTF-8")));
     const QString verdict = window->findChild<QLabel*>(QStringLiteral("verdict"))->text();
-    QVERIFY(verdict.startsWith(QStringLiteral("结论：没有一类预测")));
-    QVERIFY2(chinese.contains(verdict + QLatin1Char('\n')), qPrintable(chinese));
-    QVERIFY(!window->findChild<QLabel*>(QStringLiteral("caveat"))->text().isEmpty());
+    const QString caveat = window->findChild<QLabel*>(QStringLiteral("caveat"))->text();
+    QVERIFY(!verdict.isEmpty());
+    QVERIFY(!caveat.isEmpty());
+    QVERIFY2(chinese.contains(QLatin1Char('\n') + verdict), qPrintable(chinese));
+    QVERIFY2(chinese.contains(caveat + QLatin1Char('\n')), qPrintable(chinese));
+    QVERIFY(QString::fromUtf8(RunCommand({history_}, QStringLiteral("C")))
+                .contains(QStringLiteral("no kind did better")));
 }
 
 void TestReport::backgroundMenu_data() {
@@ -367,10 +387,13 @@ void TestReport::keyboardAndScreenReader() {
     auto* verdict = window->findChild<QLabel*>(QStringLiteral("verdict"));
     QAccessibleInterface* verdictText = QAccessible::queryAccessibleInterface(verdict);
     QCOMPARE(verdictText->text(QAccessible::Name), verdict->text());
-    QVERIFY(verdictText->text(QAccessible::Description).contains(QStringLiteral("证明不了")));
+    QCOMPARE(verdictText->text(QAccessible::Description),
+             window->findChild<QLabel*>(QStringLiteral("caveat"))->text());
 
     // Tab walks down the page, every button has its key, and Escape closes the window.
     QTest::keyClick(table, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("halves"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), verdict);
     for (QPushButton* button : window->findChildren<QPushButton*>())
         QVERIFY2(button->text().contains(QLatin1Char('&')), qPrintable(button->text()));
@@ -428,24 +451,25 @@ void TestReport::largeHistoryCancelledWhileCalculatorAnswers() {
 
 void TestReport::badHistoryShowsErrorAndNoReport_data() {
     QTest::addColumn<QByteArray>("content");  // empty: the name is a folder
-    QTest::addColumn<QStringList>("message");
+    QTest::addColumn<QString>("where");       // after the file's path
+    QTest::addColumn<QString>("quoted");      // the line, as the message quotes it
     QTest::newRow("no draw on a line")
         << QByteArray("期号,日期,开奖号码\n2024001,2024-01-01,123\n2024002,2024-01-02,12x\n")
-        << QStringList{QStringLiteral("bad.csv 第 3 行没有三位数的开奖号码"),
-                       QStringLiteral("\"2024002,2024-01-02,12x\"")};
+        << QStringLiteral(":3: ") << QStringLiteral("\"2024002,2024-01-02,12x\"");
     QTest::newRow("control characters quoted")
-        << QByteArray("123\n456\n7\x1b[31m8\n")
-        << QStringList{QStringLiteral("第 3 行"), QStringLiteral("\"7\\x1B[31m8\"")};
-    QTest::newRow("too long a line") << QByteArray("123\n") + QByteArray(5000, '1') + '\n'
-                                     << QStringList{QStringLiteral("第 2 行超过 4096 字节")};
+        << QByteArray("123\n456\n7\x1b[31m8\n") << QStringLiteral(":3: ")
+        << QStringLiteral("\"7\\x1B[31m8\"");
+    QTest::newRow("too long a line") << QByteArray("123\n") + QByteArray(5000, '7') + '\n'
+                                     << QStringLiteral(":2: ") << QStringLiteral("\"777");
     QTest::newRow("too few draws")
-        << QByteArray("123\n456\n") << QStringList{QStringLiteral("只有 2 期开奖")};
-    QTest::newRow("a folder") << QByteArray() << QStringList{QStringLiteral("bad.csv")};
+        << QByteArray("123\n456\n") << QStringLiteral(": 2") << QString();
+    QTest::newRow("a folder") << QByteArray() << QStringLiteral(": ") << QString();
 }
 
 void TestReport::badHistoryShowsErrorAndNoReport() {
     QFETCH(QByteArray, content);
-    QFETCH(QStringList, message);
+    QFETCH(QString, where);
+    QFETCH(QString, quoted);
     const QString bad = dir_.filePath(QStringLiteral("bad.csv"));
     QDir(bad).removeRecursively();
     QFile::remove(bad);
@@ -466,8 +490,8 @@ void TestReport::badHistoryShowsErrorAndNoReport() {
             kWaitMs);
     });
     QVERIFY(text.has_value());
-    for (const QString& part : message)
-        QVERIFY2(text->contains(part), qPrintable(*text));
+    QVERIFY2(text->startsWith(bad + where), qPrintable(*text));
+    QVERIFY2(text->contains(quoted), qPrintable(*text));
     QVERIFY(!reportSeen);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(ReportWindows().isEmpty());

@@ -1,0 +1,61 @@
+#include "backtest/miss_runs.h"
+
+#include <cmath>
+#include <vector>
+
+namespace backtest {
+
+double NoMissRunOf(std::uint64_t length, std::uint64_t trials, double chance) {
+    if (length == 0)
+        return trials == 0 ? 1 : 0;
+    if (length > trials)
+        return 1;
+    // q[t] = P(no such run in the first t predictions). The first run of `length` misses ends
+    // at t when the predictions before its start had none, the one just before it hit (or it
+    // starts the history), and its `length` predictions missed:
+    //   q[t] = q[t-1] - chance * miss^length * q[t-length-1],  q[length] = 1 - miss^length.
+    // Only the last length + 1 values are kept.
+    const double allMiss = std::pow(1 - chance, static_cast<double>(length));
+    std::vector<double> ring(length + 1, 1.0);
+    const auto at = [&](std::uint64_t t) -> double& { return ring[t % (length + 1)]; };
+    double previous = 1 - allMiss;  // q[length]
+    at(length) = previous;
+    for (std::uint64_t t = length + 1; t <= trials; ++t) {
+        const double q = previous - chance * allMiss * at(t - length - 1);
+        at(t) = q;
+        previous = q;
+    }
+    return previous < 0 ? 0 : previous;
+}
+
+MissRunReference LongestMissRunReference(std::uint64_t trials, double chance) {
+    MissRunReference r;
+    if (trials == 0 || chance >= 1)
+        return r;
+    if (chance <= 0)
+        return {static_cast<double>(trials), trials, trials};
+    bool lowFound = false;
+    // P(longest >= L) = 1 - P(no run of L); E[longest] is their sum over L >= 1.
+    for (std::uint64_t length = 1; length <= trials; ++length) {
+        const double none = NoMissRunOf(length, trials, chance);  // P(longest < length)
+        if (!lowFound && none >= 0.025) {
+            r.low = length - 1;
+            lowFound = true;
+        }
+        if (none >= 0.975 && r.high == 0)
+            r.high = length - 1;
+        const double atLeast = 1 - none;
+        r.expected += atLeast;
+        // Past the bulk each further length is about (1 - chance) times as likely; the rest of
+        // the sum is then a geometric tail, added at once.
+        if (r.high != 0 && atLeast < 1e-10) {
+            r.expected += atLeast * (1 - chance) / chance;
+            break;
+        }
+    }
+    if (r.high == 0)
+        r.high = trials;
+    return r;
+}
+
+}  // namespace backtest
