@@ -15,8 +15,8 @@ class ChartView : public QWidget {
 
     explicit ChartView(Painter paint, QWidget* parent = nullptr);
 
-    QSize sizeHint() const override { return {760, 400}; }
-    QSize minimumSizeHint() const override { return {480, 300}; }
+    QSize sizeHint() const override { return {800, 420}; }
+    QSize minimumSizeHint() const override { return {560, 320}; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -61,10 +61,15 @@ QTableWidget* KindsTable(const ReportModel::Table& model, const QString& name, Q
         }
     }
     table->resizeColumnsToContents();
-    table->horizontalHeader()->setStretchLastSection(true);
-    table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-    table->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    table->setCurrentCell(0, 0);
+    table->resizeRowsToContents();
+    // As high as its rows, so that the chart has the rest; wider columns share the width.
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    int height = table->horizontalHeader()->sizeHint().height() + 2 * table->frameWidth();
+    for (int r = 0; r < table->rowCount(); ++r)
+        height += table->rowHeight(r);
+    table->setFixedHeight(height);
     return table;
 }
 
@@ -229,7 +234,7 @@ void ReportWindow::ShowReport(ReportModel model) {
     setTabOrder(verdict, caveat);
     setTabOrder(caveat, savePng);
 
-    resize(800, 760);
+    resize(820, 900);
     if (!wasShown)
         show();
     raise();
