@@ -5,8 +5,7 @@
 
 #include <QObject>
 #include <QString>
-#include <atomic>
-#include <optional>
+#include <memory>
 #include <thread>
 
 #include "report/backtest_adapter.h"
@@ -17,26 +16,27 @@ class ReportJob : public QObject {
     Q_OBJECT
   public:
     explicit ReportJob(QString path, QObject* parent = nullptr);
-    // Stops the run and waits for its thread, which stops at its next piece of the file.
+    // Asks the run to stop and returns at once: a run that can't stop yet ends on its own, and
+    // the thread is joined then or when the program ends.
     ~ReportJob() override;
     ReportJob(const ReportJob&) = delete;
     ReportJob& operator=(const ReportJob&) = delete;
 
     void Start();
-    void Cancel() { cancelled_ = true; }
     // The outcome, once finished() has come; taken once.
     ReportOutcome TakeOutcome();
 
+    // What the run and the job share; the job may go first.
+    struct State;
+
   signals:
+    // Percent of the file read; at 100 the draws are being scored.
     void progressed(int percent);
     void finished();
 
   private:
-    void Run();
-
     const QString path_;
-    std::atomic<bool> cancelled_{false};
-    std::optional<ReportOutcome> outcome_;  // written by the thread before it posts finished
+    std::shared_ptr<State> state_;
     std::thread thread_;
 };
 

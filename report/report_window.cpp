@@ -97,13 +97,22 @@ ReportWindow::ReportWindow(const QString& path, QWidget* owner)
     layout->addWidget(progressPage_);
 
     job_ = new ReportJob(path, this);
-    connect(job_, &ReportJob::progressed, progress_, &QProgressBar::setValue);
+    connect(job_, &ReportJob::progressed, this, [this, reading](int percent) {
+        if (progress_ == nullptr)
+            return;
+        progress_->setValue(percent);
+        if (percent >= 100) {
+            // Read; the scoring that follows tells no progress, so the bar just shows it works.
+            reading->setText(QStringLiteral("正在计算…"));
+            progress_->setRange(0, 0);
+        }
+    });
     connect(job_, &ReportJob::finished, this, &ReportWindow::Finish);
     QTimer::singleShot(kProgressDelayMs, this, &ReportWindow::ShowProgress);
     job_->Start();
 }
 
-// The job goes first: it stops and waits for its thread before any widget is gone.
+// The job goes first: no call of its thread reaches the window after it.
 ReportWindow::~ReportWindow() {
     delete job_;
 }
