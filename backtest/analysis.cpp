@@ -153,6 +153,7 @@ AnalysisResult Finish(const std::vector<Draw>& draws, const std::vector<int>& da
                     {std::to_string(draws.size())}};
         return result;
     }
+    result.draws = draws;
     Predictor predictor;
     result.summary = ScoreHistory(draws, predictor, options.tracePoints,
                                   options.tracePoints > 0 ? &result.trace : nullptr);

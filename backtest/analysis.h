@@ -78,6 +78,7 @@ struct AnalysisResult {
     Status status = Status::kFailed;
     std::optional<Problem> problem;  // when kFailed
     HistoryRead read;
+    std::vector<Draw> draws;  // as scored: oldest first
     Summary summary;
     std::vector<TracePoint> trace;  // up to options.tracePoints points and the last
     std::optional<ShuffleResult> shuffle;

@@ -124,17 +124,22 @@ double LogTwoSidedBinomialP(std::uint64_t hits, std::uint64_t trials, double cha
 }
 
 double UpperBinomialP(std::uint64_t hits, std::uint64_t trials, double chance) {
+    return std::min(1.0, std::exp(LogUpperBinomialP(hits, trials, chance)));
+}
+
+double LogUpperBinomialP(std::uint64_t hits, std::uint64_t trials, double chance) {
+    const double minusInfinity = -std::numeric_limits<double>::infinity();
     if (hits == 0)
-        return 1;
-    if (hits > trials || chance <= 0)
         return 0;
+    if (hits > trials || chance <= 0)
+        return minusInfinity;
     if (chance >= 1)
-        return 1;
+        return 0;
     // Summed from the mode's side outwards: from below the mode, the terms would grow.
     const Binomial b(trials, chance);
     if (hits > b.Mode())
-        return std::min(1.0, std::exp(b.LogTail(hits, +1)));
-    return std::max(0.0, 1 - std::exp(b.LogTail(hits - 1, -1)));
+        return std::min(0.0, b.LogTail(hits, +1));
+    return std::log1p(-std::min(1.0, std::exp(b.LogTail(hits - 1, -1))));
 }
 
 Interval WilsonInterval(std::uint64_t hits, std::uint64_t trials) {

@@ -17,6 +17,7 @@ double LogTwoSidedBinomialP(std::uint64_t hits, std::uint64_t trials, double cha
 
 // The one-sided p value for more hits than chance gives: P(X >= hits).
 double UpperBinomialP(std::uint64_t hits, std::uint64_t trials, double chance);
+double LogUpperBinomialP(std::uint64_t hits, std::uint64_t trials, double chance);
 
 struct Interval {
     double low = 0;

@@ -105,23 +105,23 @@ std::string Kind(const KindSummary& k) {
                                     .Add("low", k.missRunReference.low)
                                     .Add("high", k.missRunReference.high)
                                     .Done());
-    o.Raw("earlier_half", Object()
-                              .Add("hits", k.earlier.hits)
-                              .Add("predictions", k.earlier.predictions)
-                              .Add("rate", k.earlier.rate)
-                              .Add("expected", k.earlier.expected)
-                              .Add("p", k.earlier.p)
-                              .Add("holm_p", k.earlier.holmP)
-                              .Add("found", k.found)
-                              .Done());
-    o.Raw("later_half", Object()
-                            .Add("hits", k.later.hits)
-                            .Add("predictions", k.later.predictions)
-                            .Add("rate", k.later.rate)
-                            .Add("expected", k.later.expected)
-                            .Add("p_above", k.later.pAbove)
-                            .Add("confirmed", k.betterThanChance)
-                            .Done());
+    Object earlier;
+    earlier.Add("hits", k.earlier.hits)
+        .Add("predictions", k.earlier.predictions)
+        .Add("rate", k.earlier.rate)
+        .Add("expected", k.earlier.expected);
+    AddP(earlier, "p", "log10_p", k.earlier.p, k.earlier.logP);
+    AddP(earlier, "holm_p", "log10_holm_p", k.earlier.holmP, k.earlier.logHolmP);
+    earlier.Add("found", k.found);
+    o.Raw("earlier_half", earlier.Done());
+    Object later;
+    later.Add("hits", k.later.hits)
+        .Add("predictions", k.later.predictions)
+        .Add("rate", k.later.rate)
+        .Add("expected", k.later.expected);
+    AddP(later, "p_above", "log10_p_above", k.later.pAbove, k.later.logPAbove);
+    later.Add("confirmed", k.betterThanChance);
+    o.Raw("later_half", later.Done());
     return o.Done();
 }
 

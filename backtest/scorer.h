@@ -25,6 +25,9 @@ struct HalfSummary {
     double p = 1;       // exact two-sided binomial
     double holmP = 1;   // the earlier half: p adjusted by Holm's method over the kinds
     double pAbove = 1;  // the later half: one-sided, for more hits than chance gives
+    double logP = 0;    // natural logarithms of the three, finite where they underflow
+    double logHolmP = 0;
+    double logPAbove = 0;
 };
 
 struct KindSummary {
