@@ -117,6 +117,8 @@ class TestReport : public QObject {
     void droppedHistoryReportsAsTheCommand();
     void backgroundMenu_data();
     void backgroundMenu();
+    void menuKey_data();
+    void menuKey();
     void menuRemembersFolderAndRaisesOpenReport();
     void savesChartAndReport_data();
     void savesChartAndReport();
@@ -129,6 +131,8 @@ class TestReport : public QObject {
     // Right-clicks `at` in the calculator; returns the texts of the menu that opened (empty
     // when none did), after `onMenu` has dealt with it (by default Escape closes it).
     QStringList RightClick(QPoint at, const std::function<void(QMenu*)>& onMenu = {});
+    QStringList MenuOpenedBy(const std::function<void()>& act,
+                             const std::function<void(QMenu*)>& onMenu = {});
 
     std::unique_ptr<TForm1> form_;
     QTemporaryDir dir_;
@@ -154,6 +158,13 @@ void TestReport::cleanup() {
 }
 
 QStringList TestReport::RightClick(QPoint at, const std::function<void(QMenu*)>& onMenu) {
+    // Through the window, as the system delivers it: Qt makes the context-menu event of it.
+    return MenuOpenedBy([&] { QTest::mouseClick(form_->windowHandle(), Qt::RightButton, {}, at); },
+                        onMenu);
+}
+
+QStringList TestReport::MenuOpenedBy(const std::function<void()>& act,
+                                     const std::function<void(QMenu*)>& onMenu) {
     QStringList texts;
     bool answered = false;
     QTimer::singleShot(50, [&] {
@@ -168,8 +179,7 @@ QStringList TestReport::RightClick(QPoint at, const std::function<void(QMenu*)>&
         else
             QTest::keyClick(menu, Qt::Key_Escape);
     });
-    // Through the window, as the system delivers it: Qt makes the context-menu event of it.
-    QTest::mouseClick(form_->windowHandle(), Qt::RightButton, {}, at);
+    act();
     (void)QTest::qWaitFor([&] { return answered; }, 2000);
     return texts;
 }
@@ -276,6 +286,30 @@ void TestReport::backgroundMenu() {
     QVERIFY(ReportWindows().isEmpty());
     QCOMPARE(form_->a1->Caption(), QStringLiteral("8"));
     QCOMPARE(form_->s1->text(), s1);
+}
+
+void TestReport::menuKey_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("ours");
+    QTest::newRow("button") << QStringLiteral("RzButton1") << true;
+    QTest::newRow("current-draw field") << QStringLiteral("s1") << false;
+}
+
+// The keyboard's way to the menu: the menu key, where no field has a menu of its own.
+void TestReport::menuKey() {
+    QFETCH(QString, focus);
+    QFETCH(bool, ours);
+    form_->findChild<QWidget*>(focus)->setFocus(Qt::TabFocusReason);
+    // What the platform makes of the menu key (the offscreen platform makes nothing of it).
+    const QStringList texts = MenuOpenedBy([] {
+        QWidget* focused = QApplication::focusWidget();
+        const QPoint centre = focused->rect().center();
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, centre, focused->mapToGlobal(centre));
+        QApplication::sendEvent(focused, &key);
+    });
+    QVERIFY(!texts.isEmpty());
+    QCOMPARE(texts.contains(ReportEntry::kMenuText), ours);
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
 }
 
 void TestReport::menuRemembersFolderAndRaisesOpenReport() {
