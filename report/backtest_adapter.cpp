@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTranslator>
 #include <cerrno>
 #include <cstring>
@@ -40,10 +39,11 @@ ReportModel Model(const QString& fileName, backtest::AnalysisResult result) {
         Table(QStringLiteral("前后两半与最长连空"), backtest::HalvesTableRows(summary))};
     // The verdict's first sentence, then what it is worth.
     const QString verdict = backtest::FormatVerdict(summary);
-    static const QRegularExpression sentenceEnd(QStringLiteral("。|\\. "));
-    const QRegularExpressionMatch end = sentenceEnd.match(verdict);
-    model.verdict = end.hasMatch() ? verdict.left(end.capturedStart() + 1) : verdict;
-    model.caveat = end.hasMatch() ? verdict.mid(end.capturedEnd()).trimmed() : QString();
+    qsizetype end = verdict.indexOf(QStringLiteral("。"));
+    if (end < 0)
+        end = verdict.indexOf(QStringLiteral(". "));
+    model.verdict = end < 0 ? verdict : verdict.left(end + 1);
+    model.caveat = end < 0 ? QString() : verdict.mid(end + 1).trimmed();
     model.text = QStringLiteral("文件：%1\n").arg(fileName) + backtest::FormatTable(result);
     model.json = backtest::FormatJson(result);
     const auto shared = std::make_shared<const backtest::AnalysisResult>(std::move(result));
@@ -86,6 +86,9 @@ ReportOutcome RunBacktest(const QString& path, const ProgressCallback& progress)
         error ? 0 : size);
     switch (result.status) {
         case backtest::AnalysisResult::Status::kDone:
+            // A report nobody waits for any more is not made.
+            if (progress && !progress(1))
+                return Cancelled{};
             return Model(QFileInfo(path).fileName(), result);
         case backtest::AnalysisResult::Status::kCancelled:
             return Cancelled{};
