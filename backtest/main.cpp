@@ -75,6 +75,17 @@ std::optional<QSize> ParseSize(const QString& text) {
 
 }  // namespace
 
+QtMessageHandler previousHandler = nullptr;
+
+void WithoutRuntimeDirWarning(QtMsgType type, const QMessageLogContext& context,
+                              const QString& message) {
+    if (type == QtWarningMsg &&
+        message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
+        return;
+    if (previousHandler != nullptr)
+        previousHandler(type, context, message);
+}
+
 // A whole number from `low` to `high`, as an option's value.
 std::optional<std::uint64_t> ParseCount(const QString& text, std::uint64_t low,
                                         std::uint64_t high) {
@@ -199,10 +210,10 @@ int main(int argc, char** argv) {
             return Fail(plotPath + QLatin1String(": cannot write: ") + chart.errorString());
         app.reset();
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        // Qt warns on standard error when this is unset, and the offscreen platform needs
-        // none of it: a successful run prints nothing there.
+        // Qt warns on standard error when XDG_RUNTIME_DIR is unset, which the offscreen
+        // platform does not need: a successful run prints nothing there.
         if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-            qputenv("QT_LOGGING_RULES", "qt.qpa.*=false;qt.core.standardpaths=false");
+            previousHandler = qInstallMessageHandler(WithoutRuntimeDirWarning);
         app = std::make_unique<QGuiApplication>(argc, argv);
         InstallTranslations(*app);
         if (const auto error =

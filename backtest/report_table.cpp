@@ -158,6 +158,18 @@ QString ShuffleTable(const ShuffleResult& shuffle) {
     return Aligned(rows);
 }
 
+// Sentences one after the other: a blank after a full stop of Latin script, none after a
+// Chinese one.
+QString Sentences(const QStringList& sentences) {
+    QString out;
+    for (const QString& s : sentences) {
+        if (!out.isEmpty() && out.back().unicode() < 0x2E80)
+            out += QLatin1Char(' ');
+        out += s;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::vector<QStringList> WholeTableRows(const Summary& summary) {
@@ -223,33 +235,32 @@ QString FormatVerdict(const Summary& summary) {
             "out there must recur on the later half alone, in the same direction.",
             nullptr, kKindNumber)
             .arg(Summary::kAlpha);
-    QString out;
+    QStringList out;
     if (better.isEmpty()) {
-        out = Report::tr("Verdict: no kind did better than chance.");
+        out << Report::tr("Verdict: no kind did better than chance.");
         if (!unconfirmed.isEmpty())
-            out += QLatin1Char(' ') +
-                   Report::tr(
+            out << Report::tr(
                        "%1 stood out in the earlier half, and the later half did not "
                        "confirm it.")
                        .arg(unconfirmed.join(Report::tr(", ")));
-        out += QLatin1Char(' ') + method + QLatin1Char(' ') +
-               Report::tr(
+        out << method
+            << Report::tr(
                    "A fair lottery gives this verdict in at least %1 histories in %2: it "
                    "is what chance looks like. One history cannot show that a rule works.")
                    .arg(luck - 1)
                    .arg(luck);
     } else {
-        out = Report::tr("Verdict: better than chance in this history: %1.")
-                  .arg(better.join(Report::tr("; ")));
-        out += QLatin1Char(' ') + method + QLatin1Char(' ') +
-               Report::tr(
+        out << Report::tr("Verdict: better than chance in this history: %1.")
+                   .arg(better.join(Report::tr("; ")))
+            << method
+            << Report::tr(
                    "A fair lottery gives such a verdict by luck in up to 1 history in %1, "
                    "and more often to whoever tries many files or slices of one. One "
                    "history cannot show that a rule works: the next draw of a fair "
                    "lottery does not depend on the draws before it.")
                    .arg(luck);
     }
-    return out;
+    return Sentences(out);
 }
 
 QString FormatTable(const AnalysisResult& result) {
