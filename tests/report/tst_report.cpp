@@ -244,7 +244,7 @@ void TestReport::droppedHistoryReportsAsTheCommand() {
         QString::fromUtf8(RunCommand({history_}, QStringLiteral("zh_CN.UTF-8")));
     const QString verdict = window->findChild<QLabel*>(QStringLiteral("verdict"))->text();
     const QString caveat = window->findChild<QLabel*>(QStringLiteral("caveat"))->text();
-    QVERIFY(!verdict.isEmpty());
+    QVERIFY2(verdict.startsWith(QStringLiteral("结论：没有一类预测")), qPrintable(verdict));
     QVERIFY(!caveat.isEmpty());
     QVERIFY2(chinese.contains(QLatin1Char('\n') + verdict), qPrintable(chinese));
     QVERIFY2(chinese.contains(caveat + QLatin1Char('\n')), qPrintable(chinese));
@@ -486,23 +486,28 @@ void TestReport::largeHistoryCancelledWhileCalculatorAnswers() {
 void TestReport::badHistoryShowsErrorAndNoReport_data() {
     QTest::addColumn<QByteArray>("content");  // empty: the name is a folder
     QTest::addColumn<QString>("where");       // after the file's path
+    QTest::addColumn<QString>("words");       // what is wrong, in Chinese
     QTest::addColumn<QString>("quoted");      // the line, as the message quotes it
     QTest::newRow("no draw on a line")
         << QByteArray("期号,日期,开奖号码\n2024001,2024-01-01,123\n2024002,2024-01-02,12x\n")
-        << QStringLiteral(":3: ") << QStringLiteral("\"2024002,2024-01-02,12x\"");
+        << QStringLiteral(":3: ") << QStringLiteral("没有三位数的开奖号码")
+        << QStringLiteral("\"2024002,2024-01-02,12x\"");
     QTest::newRow("control characters quoted")
         << QByteArray("123\n456\n7\x1b[31m8\n") << QStringLiteral(":3: ")
-        << QStringLiteral("\"7\\x1B[31m8\"");
-    QTest::newRow("too long a line") << QByteArray("123\n") + QByteArray(5000, '7') + '\n'
-                                     << QStringLiteral(":2: ") << QStringLiteral("\"777");
-    QTest::newRow("too few draws")
-        << QByteArray("123\n456\n") << QStringLiteral(": 2") << QString();
-    QTest::newRow("a folder") << QByteArray() << QStringLiteral(": ") << QString();
+        << QStringLiteral("没有三位数的开奖号码") << QStringLiteral("\"7\\x1B[31m8\"");
+    QTest::newRow("too long a line")
+        << QByteArray("123\n") + QByteArray(5000, '7') + '\n'
+        << QStringLiteral(":2: ") << QStringLiteral("超过 4096 字节") << QStringLiteral("\"777");
+    QTest::newRow("too few draws") << QByteArray("123\n456\n") << QStringLiteral(": ")
+                                   << QStringLiteral("只有 2 期开奖") << QString();
+    QTest::newRow("a folder") << QByteArray() << QStringLiteral(": ") << QStringLiteral("无法读取")
+                              << QString();
 }
 
 void TestReport::badHistoryShowsErrorAndNoReport() {
     QFETCH(QByteArray, content);
     QFETCH(QString, where);
+    QFETCH(QString, words);
     QFETCH(QString, quoted);
     const QString bad = dir_.filePath(QStringLiteral("bad.csv"));
     QDir(bad).removeRecursively();
@@ -525,6 +530,7 @@ void TestReport::badHistoryShowsErrorAndNoReport() {
     });
     QVERIFY(text.has_value());
     QVERIFY2(text->startsWith(bad + where), qPrintable(*text));
+    QVERIFY2(text->contains(words), qPrintable(*text));
     QVERIFY2(text->contains(quoted), qPrintable(*text));
     QVERIFY(!reportSeen);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
