@@ -61,12 +61,14 @@ ReportModel Model(const QString& fileName, backtest::AnalysisResult result) {
 ReportOutcome RunBacktest(const QString& path, const ProgressCallback& progress) {
     backtest::AnalysisOptions options;
     options.tracePoints = kPlotPoints;
-    // Named as the command names the file when given the same path, so that the JSON is the same.
-    const std::string name = QFile::encodeName(path).toStdString();
-    // Opened here by its wide name on Windows, where a narrow one can't spell every file name.
+    // Named as the command names the file when given the same path, so that the JSON is the same;
+    // on Windows opened by its wide name and named in UTF-8, since the ANSI code page can't spell
+    // every file name.
 #ifdef _WIN32
+    const std::string name = path.toStdString();
     const std::filesystem::path file(path.toStdWString());
 #else
+    const std::string name = QFile::encodeName(path).toStdString();
     const std::filesystem::path file(name);
 #endif
     std::ifstream in(file, std::ios::binary);

@@ -35,6 +35,7 @@ ReportWindow* OpenReport(const QString& path, QWidget* owner) {
     }
     InstallBacktestTranslation();
     auto* window = new ReportWindow(path, owner);
+    OpenWindows().removeIf([](const auto& entry) { return entry.value().isNull(); });
     OpenWindows().insert(key, window);
     return window;
 }

@@ -192,8 +192,10 @@ void ReportWindow::ShowReport(ReportModel model) {
     auto* saveText = Button(QStringLiteral("保存报告文本(&T)…"), QStringLiteral("saveText"), page);
     auto* saveJson = Button(QStringLiteral("保存 JSON(&J)…"), QStringLiteral("saveJson"), page);
     auto* closeButton = Button(QStringLiteral("关闭(&C)"), QStringLiteral("close"), page);
-    const auto writeChart = [this](QFile& out, const QString& where) {
-        return model_->writeChart(out, where, kChartSize);
+    const auto writeChart = [this](QFile& out, const QString& where) -> std::optional<QString> {
+        if (const std::optional<QString> error = model_->writeChart(out, where, kChartSize))
+            return QStringLiteral("无法保存图表：%1").arg(*error);
+        return std::nullopt;
     };
     connect(savePng, &QPushButton::clicked, this, [this, writeChart] {
         Save(QStringLiteral("保存图表"), QStringLiteral(".png"), QStringLiteral("PNG 图片 (*.png)"),

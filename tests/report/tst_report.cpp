@@ -122,6 +122,8 @@ class TestReport : public QObject {
     void menuRemembersFolderAndRaisesOpenReport();
     void savesChartAndReport_data();
     void savesChartAndReport();
+    void saveFailureIsShown_data();
+    void saveFailureIsShown();
     void keyboardAndScreenReader();
     void largeHistoryCancelledWhileCalculatorAnswers();
     void badHistoryShowsErrorAndNoReport_data();
@@ -401,6 +403,27 @@ void TestReport::savesChartAndReport() {
         QVERIFY(bytes.startsWith(QStringLiteral("文件：sample.csv\n").toUtf8()));
         QVERIFY2(bytes.contains(table), bytes.constData());
     }
+}
+
+void TestReport::saveFailureIsShown_data() {
+    QTest::addColumn<QString>("button");
+    QTest::newRow("chart") << QStringLiteral("savePng");
+    QTest::newRow("JSON") << QStringLiteral("saveJson");
+}
+
+void TestReport::saveFailureIsShown() {
+    QFETCH(QString, button);
+    const QString missing = dir_.filePath(QStringLiteral("no-such-folder/out"));
+    report::SetFileChooser([&](QWidget*, const report::FileRequest&) { return missing; });
+    report::OpenReport(history_, form_.get());
+    ReportWindow* window = WaitForReport();
+    QVERIFY(window != nullptr);
+    const std::optional<QString> text = MessageBoxText(
+        [&] { QTest::mouseClick(window->findChild<QPushButton*>(button), Qt::LeftButton); });
+    QVERIFY(text.has_value());
+    QVERIFY2(text->startsWith(QStringLiteral("无法")), qPrintable(*text));
+    QVERIFY2(text->contains(missing), qPrintable(*text));
+    QVERIFY(window->isVisible());  // the report stays
 }
 
 void TestReport::keyboardAndScreenReader() {
