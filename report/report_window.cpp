@@ -1,5 +1,6 @@
 #include "report/report_window.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 #include <variant>
 
 #include "platform/messagebox.h"
@@ -133,6 +135,12 @@ void ReportWindow::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+void ReportWindow::closeEvent(QCloseEvent* event) {
+    delete job_;
+    job_ = nullptr;
+    QWidget::closeEvent(event);
+}
+
 void ReportWindow::ShowProgress() {
     if (job_ == nullptr || model_)
         return;
@@ -141,9 +149,10 @@ void ReportWindow::ShowProgress() {
 }
 
 void ReportWindow::Finish() {
-    ReportOutcome outcome = job_->TakeOutcome();
-    delete job_;
-    job_ = nullptr;
+    ReportJob* job = std::exchange(job_, nullptr);
+    ReportOutcome outcome = job->TakeOutcome();
+    // Not deleted here: this runs inside the job's own queued call.
+    job->deleteLater();
     if (auto* model = std::get_if<ReportModel>(&outcome)) {
         ShowReport(std::move(*model));
     } else if (auto* error = std::get_if<ReportError>(&outcome)) {

@@ -38,6 +38,8 @@ class ReportWindow : public QWidget {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Stops the reading: nothing it finds afterwards reaches the window.
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void ShowProgress();
