@@ -157,8 +157,18 @@ AnalysisResult Finish(const std::vector<Draw>& draws, const std::vector<int>& da
     Predictor predictor;
     result.summary = ScoreHistory(draws, predictor, options.tracePoints,
                                   options.tracePoints > 0 ? &result.trace : nullptr);
-    for (KindSummary& k : result.summary.kinds)
-        k.missRunReference = LongestMissRunReference(k.predictions, k.chance);
+    // Kinds of the same chance (gold and silver, auxiliary and gold or silver) share theirs.
+    for (std::size_t i = 0; i < kKindCount; ++i) {
+        KindSummary& k = result.summary.kinds[i];
+        const auto same = std::find_if(
+            result.summary.kinds.begin(), result.summary.kinds.begin() + static_cast<long>(i),
+            [&](const KindSummary& other) {
+                return other.chance == k.chance && other.predictions == k.predictions;
+            });
+        k.missRunReference = same != result.summary.kinds.begin() + static_cast<long>(i)
+                                 ? same->missRunReference
+                                 : LongestMissRunReference(k.predictions, k.chance);
+    }
     if (options.byYear && !dates.empty())
         result.years = ByYear(draws, dates, predictor);
     if (options.shuffles > 0) {

@@ -78,6 +78,13 @@ std::string Shown(std::string_view name) {
     return quoted.substr(1, quoted.size() - 2);
 }
 
+// Appends `item` to a list in `out`, after `separator` unless it is the first.
+void AppendListed(std::string& out, std::string_view separator, std::string_view item) {
+    if (!out.empty())
+        out += separator;
+    out += item;
+}
+
 std::string ColumnNumber(std::size_t fromZero) {
     return std::to_string(fromZero + 1);
 }
@@ -186,7 +193,8 @@ void HistoryReader::TakeLine(std::string_view line) {
         if (!IsThreeDigits(field)) {
             const std::string name = *fixed_ < header_.size() ? header_[*fixed_] : "";
             return Fail(ProblemKind::kNoDrawInColumn,
-                        {ColumnNumber(*fixed_) + (name.empty() ? "" : " (" + Shown(name) + ")"),
+                        {name.empty() ? ColumnNumber(*fixed_)
+                                      : ColumnNumber(*fixed_) + " (" + Shown(name) + ")",
                          QuoteLine(line)});
         }
         out.draw = {field[0], field[1], field[2]};
@@ -198,7 +206,7 @@ void HistoryReader::TakeLine(std::string_view line) {
         if (candidates.size() > 1) {
             std::string names;
             for (const Candidate& c : candidates)
-                names += (names.empty() ? "" : ", ") + Describe(c);
+                AppendListed(names, ", ", Describe(c));
             return Fail(ProblemKind::kAmbiguousDraw, {names});
         }
         const Candidate& only = candidates.front();
@@ -210,7 +218,7 @@ void HistoryReader::TakeLine(std::string_view line) {
             for (const std::size_t c : only.columns) {
                 choice.columns.push_back(c + 1);
                 if (c < header_.size())
-                    choice.name += (choice.name.empty() ? "" : " ") + header_[c];
+                    AppendListed(choice.name, " ", header_[c]);
             }
             choice_ = choice;
         }
@@ -251,7 +259,7 @@ bool HistoryReader::TakeHeader() {
         if (!chosen) {
             std::string names;
             for (std::size_t i = 0; i < header_.size(); ++i)
-                names += (i == 0 ? "" : ", ") + describe(i);
+                AppendListed(names, ", ", describe(i));
             Fail(ProblemKind::kNoSuchColumn, {QuoteLine(column_), names});
             return false;
         }
@@ -264,7 +272,7 @@ bool HistoryReader::TakeHeader() {
     if (named.size() > 1) {
         std::string names;
         for (const std::size_t i : named)
-            names += (names.empty() ? "" : ", ") + describe(i);
+            AppendListed(names, ", ", describe(i));
         Fail(ProblemKind::kAmbiguousHeader, {names});
         return false;
     }
@@ -299,11 +307,11 @@ std::vector<HistoryReader::Candidate> HistoryReader::Candidates() const {
 std::string HistoryReader::Describe(const Candidate& c) const {
     std::string out = ColumnNumber(c.columns.front());
     if (c.columns.size() > 1)
-        out += "-" + ColumnNumber(c.columns.back());
+        AppendListed(out, "-", ColumnNumber(c.columns.back()));
     std::string name;
     for (const std::size_t i : c.columns) {
         if (i < header_.size())
-            name += (name.empty() ? "" : " ") + Shown(header_[i]);
+            AppendListed(name, " ", Shown(header_[i]));
     }
     return out + " (" + (name.empty() ? "" : name + ": ") + std::string(DrawText(c.draw)) + ")";
 }

@@ -14,18 +14,32 @@ double NoMissRunOf(std::uint64_t length, std::uint64_t trials, double chance) {
     // at t when the predictions before its start had none, the one just before it hit (or it
     // starts the history), and its `length` predictions missed:
     //   q[t] = q[t-1] - chance * miss^length * q[t-length-1],  q[length] = 1 - miss^length.
-    // Only the last length + 1 values are kept.
+    // `window` holds q[t-length-1] .. q[t-1], its oldest at `oldest`.
     const double allMiss = std::pow(1 - chance, static_cast<double>(length));
-    std::vector<double> ring(length + 1, 1.0);
-    const auto at = [&](std::uint64_t t) -> double& { return ring[t % (length + 1)]; };
-    double previous = 1 - allMiss;  // q[length]
-    at(length) = previous;
+    std::vector<double> window(length + 1, 1.0);
+    window[length] = 1 - allMiss;
+    std::size_t oldest = 0;
+    double previous = window[length];
+    // Soon q falls by the same ratio at every step (the recursion's largest root): once that
+    // ratio holds still over a whole window, the rest of the way is a power of it.
+    double ratioBefore = 0;
+    std::uint64_t untilCheck = length + 1;
     for (std::uint64_t t = length + 1; t <= trials; ++t) {
-        const double q = previous - chance * allMiss * at(t - length - 1);
-        at(t) = q;
+        const double q = previous - chance * allMiss * window[oldest];
+        if (q <= 0)
+            return 0;
+        window[oldest] = q;
+        oldest = oldest + 1 == window.size() ? 0 : oldest + 1;
+        if (--untilCheck == 0) {
+            untilCheck = length + 1;
+            const double ratio = q / previous;
+            if (t > 8 * (length + 1) && std::abs(ratio - ratioBefore) <= 1e-14 * ratio)
+                return q * std::pow(ratio, static_cast<double>(trials - t));
+            ratioBefore = ratio;
+        }
         previous = q;
     }
-    return previous < 0 ? 0 : previous;
+    return previous;
 }
 
 MissRunReference LongestMissRunReference(std::uint64_t trials, double chance) {

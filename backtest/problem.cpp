@@ -24,7 +24,7 @@ std::string FillTemplate(std::string_view text, const std::vector<std::string>& 
 std::string FormatProblem(const Problem& problem) {
     std::string out = problem.file;
     if (problem.line > 0)
-        out += ":" + std::to_string(problem.line);
+        out.append(":").append(std::to_string(problem.line));
     return out + ": " + FillTemplate(ProblemTemplate(problem.kind), problem.args);
 }
 

@@ -75,7 +75,7 @@ class Object {
 std::string List(const std::vector<std::string>& items) {
     std::string out = "[";
     for (std::size_t i = 0; i < items.size(); ++i)
-        out += (i == 0 ? "" : ", ") + items[i];
+        out.append(i == 0 ? "" : ", ").append(items[i]);
     return out + "]";
 }
 

@@ -129,35 +129,63 @@ Summary ScoreRange(const std::vector<Draw>& draws, std::size_t firstTarget, std:
 
 Summary ScoreHistory(const std::vector<Draw>& draws, Predictor& predictor, std::size_t tracePoints,
                      std::vector<TracePoint>* trace) {
+    // Predictions 0 .. P-1 score the draws 2 .. P+1; the earlier half is the first P / 2. The
+    // scorer's totals at the middle are that half, and the later half what comes after them.
+    const std::size_t predictions = draws.size() >= 2 ? draws.size() - 2 : 0;
+    const std::size_t middle = 2 + predictions / 2;
     Scorer scorer(tracePoints, &predictor);
-    for (const Draw& d : draws)
-        scorer.Add(d);
+    for (std::size_t i = 0; i < draws.size() && i < middle; ++i)
+        scorer.Add(draws[i]);
+    const Summary earlier = scorer.Summarise();
+    for (std::size_t i = middle; i < draws.size(); ++i)
+        scorer.Add(draws[i]);
     Summary s = scorer.Summarise();
     if (trace != nullptr)
         *trace = scorer.Trace().Points();
     if (s.predictions == 0)
         return s;
+    s.earlierPredictions = earlier.predictions;
 
-    // Predictions 0 .. P-1 score the draws 2 .. P+1; the earlier half scores the first P / 2.
-    s.earlierPredictions = s.predictions / 2;
-    const std::size_t middle = 2 + static_cast<std::size_t>(s.earlierPredictions);
-    const Summary earlier = ScoreRange(draws, 2, middle, predictor);
-    const Summary later = ScoreRange(draws, middle, draws.size(), predictor);
+    std::vector<double> laterLogP;
+    std::array<KindSummary, kKindCount> later;
+    for (std::size_t i = 0; i < kKindCount; ++i) {
+        const KindSummary& k = s.kinds[i];
+        KindSummary& l = later[i];
+        l.hits = k.hits - earlier.kinds[i].hits;
+        l.predictions = k.predictions - earlier.kinds[i].predictions;
+        l.expected = k.expected - earlier.kinds[i].expected;
+        if (l.predictions > 0) {
+            l.rate = static_cast<double>(l.hits) / static_cast<double>(l.predictions);
+            l.chance = l.expected / static_cast<double>(l.predictions);
+            l.logP = LogTwoSidedBinomialP(l.hits, l.predictions, l.chance);
+            l.p = std::min(1.0, std::exp(l.logP));
+        }
+    }
     std::size_t found = 0;
     for (std::size_t i = 0; i < kKindCount; ++i) {
         KindSummary& k = s.kinds[i];
         const KindSummary& e = earlier.kinds[i];
-        const KindSummary& l = later.kinds[i];
-        k.earlier = {e.hits, e.predictions, e.rate, e.expected, e.p, e.holmP, 1};
-        k.later = {l.hits,
-                   l.predictions,
-                   l.rate,
-                   l.expected,
-                   l.p,
-                   1,
-                   UpperBinomialP(l.hits, l.predictions, l.chance)};
-        k.found =
-            e.predictions > 0 && e.holmP<Summary::kAlpha&& static_cast<double>(e.hits)> e.expected;
+        const KindSummary& l = later[i];
+        HalfSummary& first = k.earlier;
+        first.hits = e.hits;
+        first.predictions = e.predictions;
+        first.rate = e.rate;
+        first.expected = e.expected;
+        first.p = e.p;
+        first.logP = e.logP;
+        first.holmP = e.holmP;
+        first.logHolmP = e.logHolmP;
+        HalfSummary& second = k.later;
+        second.hits = l.hits;
+        second.predictions = l.predictions;
+        second.rate = l.rate;
+        second.expected = l.expected;
+        second.p = l.p;
+        second.logP = l.logP;
+        second.logPAbove = LogUpperBinomialP(l.hits, l.predictions, l.chance);
+        second.pAbove = std::min(1.0, std::exp(second.logPAbove));
+        const bool aboveExpected = static_cast<double>(e.hits) > e.expected;
+        k.found = e.predictions > 0 && (e.holmP < Summary::kAlpha) && aboveExpected;
         found += k.found ? 1 : 0;
     }
     for (KindSummary& k : s.kinds) {

@@ -23,8 +23,8 @@ struct Reading {
 
 Reading Read(std::string_view bytes, std::size_t piece, const std::string& column) {
     Reading r;
-    backtest::HistoryReader reader(
-        [&](const backtest::DrawLine& d) { r.draws.push_back(d.draw); }, column);
+    backtest::HistoryReader reader([&](const backtest::DrawLine& d) { r.draws.push_back(d.draw); },
+                                   column);
     bool ok = true;
     for (std::size_t at = 0; ok && at < bytes.size(); at += piece)
         ok = reader.Feed(bytes.substr(at, piece));

@@ -236,6 +236,13 @@ TEST(Json, ListsEveryKindAndKeepsUnderflowingPValuesInLogForm) {
     const std::size_t log = gold.find("\"log10_p\": ");
     ASSERT_NE(log, std::string::npos);
     EXPECT_NEAR(std::stod(gold.substr(log + 11)), 3000 * std::log10(0.271), 1e-6);
+    // The earlier half's 1500 of 1500 and the later half's one-sided p, likewise.
+    const std::string earlier = gold.substr(gold.find("\"earlier_half\""));
+    const std::size_t earlierLog = earlier.find("\"log10_p\": ");
+    EXPECT_NEAR(std::stod(earlier.substr(earlierLog + 11)), 1500 * std::log10(0.271), 1e-6);
+    const std::string later = gold.substr(gold.find("\"later_half\""));
+    const std::size_t laterLog = later.find("\"log10_p_above\": ");
+    EXPECT_NEAR(std::stod(later.substr(laterLog + 17)), 1500 * std::log10(0.271), 1e-6);
     EXPECT_EQ(json.find("\"p\": 0,"), std::string::npos);
     EXPECT_EQ(json.find("\"p_above\": 0,"), std::string::npos);
 }

@@ -142,6 +142,7 @@ TEST(Verdict, HolmStepAndClamp) {
         EXPECT_EQ(s.kinds[i].hits, hits[i]) << backtest::kKinds[i].name;
         EXPECT_NEAR(s.kinds[i].p, p[i], 5e-6) << backtest::kKinds[i].name;
         EXPECT_NEAR(s.kinds[i].holmP, holm[i], 5e-5) << backtest::kKinds[i].name;
+        EXPECT_NEAR(std::exp(s.kinds[i].logHolmP), holm[i], 5e-5) << backtest::kKinds[i].name;
         EXPECT_LE(s.kinds[i].holmP, 1.0);
         EXPECT_FALSE(s.kinds[i].betterThanChance);
     }
