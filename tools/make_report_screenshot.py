@@ -5,7 +5,7 @@
 
 PROGRAM defaults to build/release/app/mosuan (else build/debug/app/mosuan).  Runs itself
 under `xvfb-run -a` and opens the report the way a user does: a right click on the
-calculator's background, 回测开奖历史… on its menu, the sample history's path typed into
+calculator's background, 回测开奖历史… on its menu, the sample export's path typed into
 the file dialog and Enter.  Writes docs/screenshots/report.png, the report window's client
 area as the X server holds it (no window manager, so no frame).
 """
@@ -19,7 +19,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 import make_screenshots as shots  # noqa: E402  (its PNG writer and pixel capture)
 
 ROOT = shots.ROOT
-HISTORY = ROOT / "backtest" / "samples" / "sample-history.csv"
+HISTORY = ROOT / "backtest" / "samples" / "sample-export.csv"
 CALCULATOR = "墨算金银胆"
 DIALOG = "回测开奖历史"
 REPORT = "回测报告 - " + HISTORY.name
