@@ -333,4 +333,22 @@ TEST(Progress, ReportsBytesAndCancels) {
     EXPECT_EQ(calls, 2);
 }
 
+TEST(Progress, CountsShufflesAndCancelsBetweenThem) {
+    AnalysisOptions options;
+    options.shuffles = 100;
+    std::istringstream in("123\n456\n789\n012\n345\n");
+    std::uint64_t shuffled = 0;
+    const AnalysisResult r =
+        backtest::AnalyseStream(in, "h.csv", options, [&](const backtest::Progress& p) {
+            if (p.stage != backtest::Progress::Stage::kShuffling)
+                return true;
+            EXPECT_EQ(p.total, 100u);
+            EXPECT_EQ(p.done, shuffled);
+            return ++shuffled < 10;
+        });
+    EXPECT_EQ(r.status, AnalysisResult::Status::kCancelled);
+    EXPECT_FALSE(r.shuffle);
+    EXPECT_EQ(shuffled, 10u);
+}
+
 }  // namespace
