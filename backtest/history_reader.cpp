@@ -72,6 +72,19 @@ bool Skip(std::string_view text, std::size_t& at, std::string_view what) {
     return true;
 }
 
+// The draw a field holds: three digits, written together or one by one with blanks or commas
+// between them ("1 2 3", "1,2,3", as exports often quote it).
+std::optional<Draw> FieldDraw(std::string_view field) {
+    if (IsThreeDigits(field))
+        return Draw{field[0], field[1], field[2]};
+    if (field.size() != 5 || !IsDigit(field[0]) || !IsDigit(field[2]) || !IsDigit(field[4]))
+        return std::nullopt;
+    const char separator = field[1];
+    if ((separator != ' ' && separator != ',') || field[3] != separator)
+        return std::nullopt;
+    return Draw{field[0], field[2], field[4]};
+}
+
 // A name from the file as a message may show it: control characters escaped, cut short.
 std::string Shown(std::string_view name) {
     const std::string quoted = QuoteLine(name, 40);
@@ -190,14 +203,15 @@ void HistoryReader::TakeLine(std::string_view line) {
     if (fixed_) {
         const std::string_view field =
             *fixed_ < fields_.size() ? std::string_view(fields_[*fixed_]) : std::string_view();
-        if (!IsThreeDigits(field)) {
+        const std::optional<Draw> draw = FieldDraw(field);
+        if (!draw) {
             const std::string name = *fixed_ < header_.size() ? header_[*fixed_] : "";
             return Fail(ProblemKind::kNoDrawInColumn,
                         {name.empty() ? ColumnNumber(*fixed_)
                                       : ColumnNumber(*fixed_) + " (" + Shown(name) + ")",
                          QuoteLine(line)});
         }
-        out.draw = {field[0], field[1], field[2]};
+        out.draw = *draw;
         drawColumn = fixed_;
     } else {
         const std::vector<Candidate> candidates = Candidates();
@@ -294,9 +308,9 @@ std::vector<HistoryReader::Candidate> HistoryReader::Candidates() const {
                         IsOneDigit(fields_[n - 1]) && allowed(n - 3) && allowed(n - 2) &&
                         allowed(n - 1);
     for (std::size_t i = digits ? 1 : 0; i < n; ++i) {
-        const std::string& f = fields_[i];
-        if (IsThreeDigits(f) && allowed(i))
-            out.push_back({{i}, {f[0], f[1], f[2]}});
+        const std::optional<Draw> draw = FieldDraw(fields_[i]);
+        if (draw && allowed(i))
+            out.push_back({{i}, *draw});
     }
     if (digits)
         out.push_back(

@@ -2,12 +2,13 @@
 //
 // The draw is taken from one column: the one `--column` names (by its header name or its number
 // from 1), else the one the header names as the winning number (开奖号码, draw, ...), else the
-// only candidate on each line: a field of exactly three decimal digits, or the last three fields
-// when each is one digit. A column the header names as a trial, machine or ball-set number is
-// never a candidate; a line with more than one candidate is refused, naming them. Fields are split
-// as fields.h says. Blank lines and lines starting with '#' are skipped, and so is the first line
-// with content when it holds words but no candidate (the header). A byte-order mark at the start
-// and CR before a line end are ignored.
+// only candidate on each line: a field of exactly three decimal digits (or of three digits with a
+// blank or a comma between each, "1 2 3"), or the last three fields when each is one digit. A
+// column the header names as a trial, machine or ball-set number is never a candidate; a line with
+// more than one candidate is refused, naming them. Fields are split as fields.h says. Blank lines
+// and lines starting with '#' are skipped, and so is the first line with content when it holds
+// words but no candidate (the header). A byte-order mark at the start and CR before a line end are
+// ignored.
 #pragma once
 
 #include <array>

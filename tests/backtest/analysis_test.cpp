@@ -50,6 +50,10 @@ void PrintTo(const Export& e, std::ostream* out) {
     *out << e.name;
 }
 
+AnalysisOptions Defaults() {
+    return AnalysisOptions();
+}
+
 AnalysisOptions Column(const char* column) {
     AnalysisOptions options;
     options.column = column;
@@ -94,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         Export{"ChineseIssueDateDrawTrial",
                "期号,开奖日期,开奖号码,试机号\n2024001,2024-01-01,123,456\n"
                "2024002,2024-01-02,789,012\n2024003,2024-01-03,345,678\n",
-               {},
+               Defaults(),
                "123 789 345 ",
                {3},
                kHeader,
@@ -104,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
         Export{"ChineseNewestFirstByIssue",
                "期号,开奖日期,开奖号码,试机号\n2024003,2024-01-03(三),345,678\n"
                "2024002,2024-01-02(二),789,012\n2024001,2024-01-01(一),123,456\n",
-               {},
+               Defaults(),
                "123 789 345 ",
                {3},
                kHeader,
@@ -114,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         Export{"EnglishNewestFirstByDate",
                "Date,Winning Numbers,Trial Number\n2024/01/03,345,678\n2024/01/02,789,012\n"
                "2024/01/01,123,456\n",
-               {},
+               Defaults(),
                "123 789 345 ",
                {2},
                kHeader,
@@ -123,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                kByDate},
         Export{"ChineseDatesInWords",
                "开奖日期\t开奖号\n2024年1月3日\t345\n2024年1月2日\t789\n2024年1月1日\t123\n",
-               {},
+               Defaults(),
                "123 789 345 ",
                {2},
                kHeader,
@@ -133,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
         Export{"SeparateDigitColumns",
                "期号,开奖日期,百位,十位,个位\n2024001,2024-01-01,1,2,3\n"
                "2024002,2024-01-02,7,8,9\n2024003,2024-01-03,3,4,5\n",
-               {},
+               Defaults(),
                "123 789 345 ",
                {3, 4, 5},
                kOnly,
@@ -143,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
         Export{"QuotedFieldsWithCommas",
                "\"issue\",\"note\",\"draw\"\n\"2024001\",\"a, b\",\"123\"\n"
                "\"2024002\",\"c, \"\"d\"\"\",\"789\"\n\"2024003\",\"\",\"345\"\n",
-               {},
+               Defaults(),
                "123 789 345 ",
                {3},
                kHeader,
@@ -170,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                kByIssue},
         Export{"BareDrawsAssumedOldestFirst",
                "123\n789\n345\n",
-               {},
+               Defaults(),
                "123 789 345 ",
                {1},
                kOnly,
@@ -203,10 +207,10 @@ TEST(Analysis, NewestFirstScoresTheReversedDraws) {
         steered::Mixed({{steered::kGold, 30}, {steered::kNone, 40}, {steered::kAll, 20}}));
     std::string text = "date,draw\n";
     for (std::size_t i = draws.size(); i-- > 0;) {
-        char line[32];
-        std::snprintf(line, sizeof line, "2023-%02zu-%02zu,%s\n", 1 + i / 28, 1 + i % 28,
-                      std::string(backtest::DrawText(draws[i])).c_str());
-        text += line;
+        char date[16];
+        std::snprintf(date, sizeof date, "2023-%02d-%02d,", static_cast<int>(1 + i / 28),
+                      static_cast<int>(1 + i % 28));
+        text.append(date).append(backtest::DrawText(draws[i])).append("\n");
     }
     const AnalysisResult read = Analyse(text);
     const AnalysisResult direct = backtest::AnalyseDraws(draws, {});
@@ -327,6 +331,24 @@ TEST(Progress, ReportsBytesAndCancels) {
         again, "h.csv", {}, [&](const backtest::Progress&) { return ++calls < 2; }, text.size());
     EXPECT_EQ(cancelled.status, AnalysisResult::Status::kCancelled);
     EXPECT_EQ(calls, 2);
+}
+
+TEST(Progress, CountsShufflesAndCancelsBetweenThem) {
+    AnalysisOptions options;
+    options.shuffles = 100;
+    std::istringstream in("123\n456\n789\n012\n345\n");
+    std::uint64_t shuffled = 0;
+    const AnalysisResult r =
+        backtest::AnalyseStream(in, "h.csv", options, [&](const backtest::Progress& p) {
+            if (p.stage != backtest::Progress::Stage::kShuffling)
+                return true;
+            EXPECT_EQ(p.total, 100u);
+            EXPECT_EQ(p.done, shuffled);
+            return ++shuffled < 10;
+        });
+    EXPECT_EQ(r.status, AnalysisResult::Status::kCancelled);
+    EXPECT_FALSE(r.shuffle);
+    EXPECT_EQ(shuffled, 10u);
 }
 
 }  // namespace
