@@ -79,17 +79,21 @@ double LogAddExp(double a, double b) {
 }  // namespace
 
 double TwoSidedBinomialP(std::uint64_t hits, std::uint64_t trials, double chance) {
+    return std::min(1.0, std::exp(LogTwoSidedBinomialP(hits, trials, chance)));
+}
+
+double LogTwoSidedBinomialP(std::uint64_t hits, std::uint64_t trials, double chance) {
+    const double minusInfinity = -std::numeric_limits<double>::infinity();
     if (trials == 0)
-        return 1;
+        return 0;
     if (chance <= 0)
-        return hits == 0 ? 1 : 0;
+        return hits == 0 ? 0 : minusInfinity;
     if (chance >= 1)
-        return hits == trials ? 1 : 0;
+        return hits == trials ? 0 : minusInfinity;
 
     const Binomial b(trials, chance);
     const double limit = b.LogPmf(hits) + kLogTolerance;
     const std::uint64_t mode = b.Mode();
-    const double minusInfinity = -std::numeric_limits<double>::infinity();
 
     // The pmf rises up to the mode and falls after it, so the counts no more likely than the
     // observed one are [0, low] and [high, trials]: each boundary is found by bisection.
@@ -116,7 +120,38 @@ double TwoSidedBinomialP(std::uint64_t hits, std::uint64_t trials, double chance
         }
         logP = LogAddExp(logP, b.LogTail(in, +1));
     }
-    return std::min(1.0, std::exp(logP));
+    return std::min(0.0, logP);
+}
+
+double UpperBinomialP(std::uint64_t hits, std::uint64_t trials, double chance) {
+    return std::min(1.0, std::exp(LogUpperBinomialP(hits, trials, chance)));
+}
+
+double LogUpperBinomialP(std::uint64_t hits, std::uint64_t trials, double chance) {
+    const double minusInfinity = -std::numeric_limits<double>::infinity();
+    if (hits == 0)
+        return 0;
+    if (hits > trials || chance <= 0)
+        return minusInfinity;
+    if (chance >= 1)
+        return 0;
+    // Summed from the mode's side outwards: from below the mode, the terms would grow.
+    const Binomial b(trials, chance);
+    if (hits > b.Mode())
+        return std::min(0.0, b.LogTail(hits, +1));
+    return std::log1p(-std::min(1.0, std::exp(b.LogTail(hits - 1, -1))));
+}
+
+Interval WilsonInterval(std::uint64_t hits, std::uint64_t trials) {
+    if (trials == 0)
+        return {0, 1};
+    constexpr double z = 1.959963984540054;  // the normal law's 97.5 % point
+    const auto n = static_cast<double>(trials);
+    const double rate = static_cast<double>(hits) / n;
+    const double centre = (rate + z * z / (2 * n)) / (1 + z * z / n);
+    const double half =
+        z / (1 + z * z / n) * std::sqrt(rate * (1 - rate) / n + z * z / (4 * n * n));
+    return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
 }
 
 std::vector<double> HolmAdjusted(const std::vector<double>& p) {
@@ -129,6 +164,21 @@ std::vector<double> HolmAdjusted(const std::vector<double>& p) {
     for (std::size_t rank = 0; rank < order.size(); ++rank) {
         const double scaled = static_cast<double>(p.size() - rank) * p[order[rank]];
         running = std::max(running, std::min(1.0, scaled));
+        adjusted[order[rank]] = running;
+    }
+    return adjusted;
+}
+
+std::vector<double> LogHolmAdjusted(const std::vector<double>& logP) {
+    std::vector<std::size_t> order(logP.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return logP[a] < logP[b]; });
+    std::vector<double> adjusted(logP.size());
+    double running = -std::numeric_limits<double>::infinity();
+    for (std::size_t rank = 0; rank < order.size(); ++rank) {
+        const double scaled = std::log(static_cast<double>(logP.size() - rank)) + logP[order[rank]];
+        running = std::max(running, std::min(0.0, scaled));
         adjusted[order[rank]] = running;
     }
     return adjusted;

@@ -1,10 +1,14 @@
 // Draw histories as real exports write them, read a piece at a time.
 //
-// A line holds one draw: its last three fields when each is one decimal digit ("2024001 1 2 3"),
-// or else its last field of exactly three decimal digits ("2024001,2024-01-01,123"). Fields are
-// separated by commas, tabs, semicolons or blanks. Blank lines and lines starting with '#' are
-// skipped, and so is the first line with content when it holds no draw but a word (a header). A
-// byte-order mark at the start and CR before a line end are ignored.
+// The draw is taken from one column: the one `--column` names (by its header name or its number
+// from 1), else the one the header names as the winning number (开奖号码, draw, ...), else the
+// only candidate on each line: a field of exactly three decimal digits (or of three digits with a
+// blank or a comma between each, "1 2 3"), or the last three fields when each is one digit. A
+// column the header names as a trial, machine or ball-set number is never a candidate; a line with
+// more than one candidate is refused, naming them. Fields are split as fields.h says. Blank lines
+// and lines starting with '#' are skipped, and so is the first line with content when it holds
+// words but no candidate (the header). A byte-order mark at the start and CR before a line end are
+// ignored.
 #pragma once
 
 #include <array>
@@ -14,6 +18,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "backtest/fields.h"
+#include "backtest/problem.h"
 
 namespace backtest {
 
@@ -24,15 +32,25 @@ inline std::string_view DrawText(const Draw& draw) {
     return {draw.data(), draw.size()};
 }
 
-// The draw on one line without its line end, if it has one.
-std::optional<Draw> ParseLine(std::string_view line);
-
-struct LineError {
-    enum class Kind { kNoDraw, kTooLong };
-    Kind kind = Kind::kNoDraw;
-    std::uint64_t line = 0;  // counted from 1
-    std::string text;        // the line's start, at most kShownBytes bytes
+// One draw as its line gave it, with what the line says about when it was drawn.
+struct DrawLine {
+    Draw draw{};
+    std::uint64_t line = 0;
+    std::string issue;  // the issue number in front of the draw, digits; empty when none
+    int date = 0;       // yyyymmdd from the line's first date field; 0 when none
 };
+
+// Where the draws were found.
+struct ColumnChoice {
+    enum class Source { kOption, kHeader, kOnlyCandidate };
+    Source source = Source::kOnlyCandidate;
+    std::vector<std::size_t> columns;  // counted from 1: one, or three for one digit each
+    std::string name;                  // the header's name of the column; empty without one
+};
+
+// The date at the start of `field` (2024-01-31, 2024/1/31, 2024.01.31 or 2024年1月31日, perhaps
+// followed by a time or weekday) as yyyymmdd; 0 when it holds none.
+int ParseDate(std::string_view field);
 
 class HistoryReader {
   public:
@@ -41,27 +59,44 @@ class HistoryReader {
     // How much of a bad line an error keeps.
     static constexpr std::size_t kShownBytes = 256;
 
-    explicit HistoryReader(std::function<void(const Draw&)> onDraw);
+    // `column` is the value of --column, empty when not given.
+    explicit HistoryReader(std::function<void(const DrawLine&)> onDraw, std::string column = {});
 
-    // Reads the next piece of the history. After the first bad line it returns false and
-    // ignores everything that follows.
+    // Reads the next piece of the history. After the first problem it returns false and ignores
+    // everything that follows.
     bool Feed(std::string_view bytes);
     // Reads a last line that has no line end.
     bool Finish();
 
-    const std::optional<LineError>& Error() const { return error_; }
-    std::uint64_t Draws() const { return draws_; }
+    // The problem that stopped reading; its file is left empty for the caller to name.
+    const std::optional<Problem>& Error() const { return error_; }
+    // Where the first draw was found; nothing before it.
+    const std::optional<ColumnChoice>& Column() const { return choice_; }
 
   private:
-    bool TakeLine(std::string_view line);
-    void Fail(LineError::Kind kind, std::string_view text);
+    struct Candidate {
+        std::vector<std::size_t> columns;  // counted from 0
+        Draw draw{};
+    };
 
-    std::function<void(const Draw&)> onDraw_;
+    void TakeLine(std::string_view line);
+    bool TakeHeader();
+    std::vector<Candidate> Candidates() const;
+    std::string Describe(const Candidate& candidate) const;
+    void Fail(ProblemKind kind, std::vector<std::string> args);
+
+    std::function<void(const DrawLine&)> onDraw_;
+    std::string column_;
     std::string pending_;  // the start of a line whose end has not come yet
     std::uint64_t line_ = 0;
-    std::uint64_t draws_ = 0;
     bool seenContent_ = false;  // a header is allowed only before this
-    std::optional<LineError> error_;
+    Separators separators_ = Separators::kBlanks;
+    std::vector<std::string> fields_;   // of the current line
+    std::vector<std::string> header_;   // the header's names; empty without one
+    std::vector<bool> excluded_;        // columns the header marks as never the draw
+    std::optional<std::size_t> fixed_;  // the draw's column, counted from 0, when known
+    std::optional<ColumnChoice> choice_;
+    std::optional<Problem> error_;
 };
 
 }  // namespace backtest

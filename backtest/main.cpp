@@ -8,16 +8,18 @@
 #include <QRegularExpression>
 #include <QTranslator>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "backtest/history_file.h"
+#include "backtest/analysis.h"
 #include "backtest/plot.h"
 #include "backtest/report_json.h"
 #include "backtest/report_table.h"
-#include "backtest/scorer.h"
 
 namespace {
 
@@ -30,6 +32,8 @@ class Cli {
 constexpr int kBadInput = 2;
 // Points per line of the chart, however long the history.
 constexpr std::size_t kPlotPoints = 2000;
+// Each shuffle scores the whole history again.
+constexpr std::uint64_t kMaxShuffles = 1'000'000;
 
 void Print(std::FILE* stream, const QByteArray& text) {
     std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stream);
@@ -71,6 +75,27 @@ std::optional<QSize> ParseSize(const QString& text) {
 
 }  // namespace
 
+QtMessageHandler previousHandler = nullptr;
+
+void WithoutRuntimeDirWarning(QtMsgType type, const QMessageLogContext& context,
+                              const QString& message) {
+    if (type == QtWarningMsg &&
+        message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
+        return;
+    if (previousHandler != nullptr)
+        previousHandler(type, context, message);
+}
+
+// A whole number from `low` to `high`, as an option's value.
+std::optional<std::uint64_t> ParseCount(const QString& text, std::uint64_t low,
+                                        std::uint64_t high) {
+    bool ok = false;
+    const qulonglong value = text.toULongLong(&ok);
+    if (!ok || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
 int main(int argc, char** argv) {
     auto app = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("mosuan-backtest"));
@@ -79,9 +104,13 @@ int main(int argc, char** argv) {
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        Cli::tr("Scores the banker rules over a draw history, oldest draw first: for every three "
-                "consecutive draws, the prediction from the first two against the third, for each "
-                "kind of prediction, beside the chance that a random draw gives."));
+        Cli::tr("Scores the banker rules over a draw history: for every three consecutive draws, "
+                "the prediction from the first two against the third, for each kind of "
+                "prediction, beside the chance that a random draw gives.") +
+        QLatin1String("\n\n") +
+        Cli::tr("Exit status: 0 when the report was printed; 2 when the command line is wrong or "
+                "the history can't be read, with one message on standard error and nothing on "
+                "standard output. More in the manual: man mosuan-backtest"));
     parser.addPositionalArgument(
         QStringLiteral("FILE"),
         Cli::tr("The draw history, one draw a line; - for standard input."));
@@ -89,8 +118,29 @@ int main(int argc, char** argv) {
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption json(QStringLiteral("json"),
                                   Cli::tr("Print JSON instead of the table."));
-    const QCommandLineOption newestFirst(QStringLiteral("newest-first"),
-                                         Cli::tr("The history lists the newest draw first."));
+    const QCommandLineOption column(
+        QStringLiteral("column"),
+        Cli::tr("Take the draw from this column: its name in the header, or its number from 1."),
+        QStringLiteral("NAME|N"));
+    const QCommandLineOption oldestFirst(
+        QStringLiteral("oldest-first"),
+        Cli::tr("The history lists the oldest draw first, whatever its issue numbers or dates "
+                "say."));
+    const QCommandLineOption newestFirst(
+        QStringLiteral("newest-first"),
+        Cli::tr("The history lists the newest draw first, whatever its issue numbers or dates "
+                "say."));
+    const QCommandLineOption shuffle(
+        QStringLiteral("shuffle"),
+        Cli::tr("Also shuffle the draws N times and give the share of shuffles at least as far "
+                "from chance."),
+        QStringLiteral("N"));
+    const QCommandLineOption seed(QStringLiteral("seed"),
+                                  Cli::tr("The seed of the shuffles (default 1)."),
+                                  QStringLiteral("S"), QStringLiteral("1"));
+    const QCommandLineOption byYear(QStringLiteral("by-year"),
+                                    Cli::tr("Also give the hit rates of each year (the lines "
+                                            "must carry dates)."));
     const QCommandLineOption plot(
         QStringLiteral("plot"),
         Cli::tr(
@@ -99,7 +149,7 @@ int main(int argc, char** argv) {
     const QCommandLineOption size(QStringLiteral("size"),
                                   Cli::tr("Size of the chart in pixels (default 960x540)."),
                                   QStringLiteral("WIDTHxHEIGHT"), QStringLiteral("960x540"));
-    parser.addOptions({json, newestFirst, plot, size});
+    parser.addOptions({json, column, oldestFirst, newestFirst, shuffle, seed, byYear, plot, size});
 
     if (!parser.parse(QCoreApplication::arguments()))
         return UsageError(parser.errorText());
@@ -111,6 +161,8 @@ int main(int argc, char** argv) {
     if (files.size() != 1)
         return UsageError(files.isEmpty() ? Cli::tr("no history file given")
                                           : Cli::tr("one history file at a time"));
+    if (parser.isSet(oldestFirst) && parser.isSet(newestFirst))
+        return UsageError(Cli::tr("--oldest-first and --newest-first exclude each other"));
     const QString plotPath = parser.value(plot);
     if (parser.isSet(plot) && !backtest::IsPlotFileName(plotPath))
         return UsageError(
@@ -121,26 +173,35 @@ int main(int argc, char** argv) {
             Cli::tr("the chart's size must be WIDTHxHEIGHT, from 200x150 to 10000x10000: %1")
                 .arg(parser.value(size)));
 
-    const std::string path = QFile::encodeName(files.front()).toStdString();
-    backtest::Scorer scorer(parser.isSet(plot) ? kPlotPoints : 0);
-    std::optional<std::string> failure;
-    if (parser.isSet(newestFirst)) {
-        // Only the draws are kept, three bytes each, to be scored oldest first.
-        std::vector<backtest::Draw> draws;
-        backtest::HistoryReader reader([&](const backtest::Draw& d) { draws.push_back(d); });
-        failure = backtest::ReadHistoryFile(path, reader);
-        if (!failure)
-            std::for_each(draws.rbegin(), draws.rend(), [&](const auto& d) { scorer.Add(d); });
-    } else {
-        backtest::HistoryReader reader([&](const backtest::Draw& d) { scorer.Add(d); });
-        failure = backtest::ReadHistoryFile(path, reader);
+    backtest::AnalysisOptions options;
+    options.column = parser.value(column).toStdString();
+    if (parser.isSet(column) && options.column.empty())
+        return UsageError(Cli::tr("--column needs a name or a number"));
+    if (parser.isSet(oldestFirst))
+        options.order = backtest::Order::kOldestFirst;
+    if (parser.isSet(newestFirst))
+        options.order = backtest::Order::kNewestFirst;
+    if (parser.isSet(shuffle)) {
+        const auto count = ParseCount(parser.value(shuffle), 1, kMaxShuffles);
+        if (!count)
+            return UsageError(Cli::tr("--shuffle takes a number of shuffles from 1 to %1: %2")
+                                  .arg(kMaxShuffles)
+                                  .arg(parser.value(shuffle)));
+        options.shuffles = *count;
     }
-    if (failure)
-        return Fail(QString::fromStdString(*failure));
-    if (scorer.Draws() < 3)
-        return Fail(QString::fromStdString(backtest::TooFewDrawsMessage(path, scorer.Draws())));
+    const auto seedValue =
+        ParseCount(parser.value(seed), 0, std::numeric_limits<std::uint64_t>::max());
+    if (!seedValue)
+        return UsageError(Cli::tr("--seed takes a whole number: %1").arg(parser.value(seed)));
+    options.seed = *seedValue;
+    options.byYear = parser.isSet(byYear);
+    options.tracePoints = parser.isSet(plot) ? kPlotPoints : 0;
 
-    const backtest::Summary summary = scorer.Summarise();
+    const std::string path = QFile::encodeName(files.front()).toStdString();
+    const backtest::AnalysisResult result = backtest::AnalyseFile(path, options);
+    if (result.problem)
+        return Fail(backtest::TranslatedProblem(*result.problem));
+
     if (parser.isSet(plot)) {
         // The chart's words need fonts, so a QGuiApplication; it starts only now, once the
         // history has been read, and on the offscreen platform: nothing is ever shown.
@@ -149,15 +210,19 @@ int main(int argc, char** argv) {
             return Fail(plotPath + QLatin1String(": cannot write: ") + chart.errorString());
         app.reset();
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Qt warns on standard error when XDG_RUNTIME_DIR is unset, which the offscreen
+        // platform does not need: a successful run prints nothing there.
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+            previousHandler = qInstallMessageHandler(WithoutRuntimeDirWarning);
         app = std::make_unique<QGuiApplication>(argc, argv);
         InstallTranslations(*app);
         if (const auto error =
-                backtest::WritePlot(chart, plotPath, *plotSize, scorer.Trace().Points(), summary)) {
+                backtest::WritePlot(chart, plotPath, *plotSize, result.trace, result.summary)) {
             chart.remove();  // no half-written chart is left behind
             return Fail(*error);
         }
     }
-    Print(stdout, parser.isSet(json) ? QByteArray::fromStdString(backtest::FormatJson(summary))
-                                     : backtest::FormatTable(summary).toUtf8());
+    Print(stdout, parser.isSet(json) ? QByteArray::fromStdString(backtest::FormatJson(result))
+                                     : backtest::FormatTable(result).toUtf8());
     return 0;
 }

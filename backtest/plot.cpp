@@ -9,7 +9,7 @@
 #include <QPolygonF>
 #include <QRegularExpression>
 #include <QSvgGenerator>
-#include <array>
+#include <algorithm>
 #include <cmath>
 
 #include "backtest/report_table.h"
@@ -17,9 +17,9 @@
 namespace backtest {
 namespace {
 
-// One colour per kind, in the order of kKinds; distinguishable for the common colour blindness.
-constexpr std::array<QRgb, kKindCount> kColours{0xffb8860b, 0xff708090, 0xff2e8b57, 0xff1f5fbf,
-                                                0xffc0392b};
+QColor KindColour(std::size_t k) {
+    return QColor::fromRgba(kKinds[k].colour);
+}
 
 class Plot {
     Q_DECLARE_TR_FUNCTIONS(Plot)
@@ -36,129 +36,186 @@ double TickStep(double span, int count) {
     return 10 * power;
 }
 
+// One panel of the chart: its place on the picture and the range of its vertical axis.
+struct Panel {
+    QRectF area;
+    double low = 0;
+    double high = 1;
+};
+
+// Two panels over the same predictions: above, each kind's running hit rate against its chance
+// and pointwise 95 % band; below, zoomed on what matters, the rate minus the chance in
+// percentage points with the same band.
 class Chart {
   public:
     Chart(QPainter& p, QSize size, const std::vector<TracePoint>& trace, const Summary& summary)
         : p_(p), trace_(trace), summary_(summary) {
         const QFontMetrics fm = p_.fontMetrics();
-        // Left of the plot: the rotated axis title, then the tick labels.
-        const double left = fm.height() * 1.5 + fm.horizontalAdvance(QStringLiteral("100%")) + 16;
-        area_ = QRectF(left, fm.height() * 2.5, size.width() - left - 24,
-                       size.height() - fm.height() * 2.5 - fm.height() * 6);
+        // Left of the plots: the rotated axis title, then the tick labels.
+        const double left = fm.height() * 1.5 + fm.horizontalAdvance(QStringLiteral("-100%")) + 16;
+        const double top = fm.height() * 2.5;
+        const double bottom = fm.height() * 6;
+        const double gap = fm.height() * 3.5;
+        const double plots = size.height() - top - bottom - gap;
+        const double width = size.width() - left - 24;
+        rates_ = {QRectF(left, top, width, plots * 0.6), 0, 1};
+        differences_ = {QRectF(left, top + plots * 0.6 + gap, width, plots * 0.4), 0, 0};
         lastX_ = std::max<double>(1, static_cast<double>(summary.predictions));
+        // The lower panel spans the widest band after the first few predictions, where the
+        // band is still wide, and every line.
+        double span = 1;
+        for (const TracePoint& t : trace_) {
+            const auto n = static_cast<double>(t.predictions);
+            for (std::size_t k = 0; k < kKindCount; ++k) {
+                const double c = summary_.kinds[k].chance;
+                const double rate = static_cast<double>(t.hits[k]) / n;
+                if (n >= lastX_ / 20)
+                    span = std::max(
+                        {span, 100 * std::abs(rate - c), 100 * 1.96 * std::sqrt(c * (1 - c) / n)});
+            }
+        }
+        const double step = TickStep(span, 2);
+        differences_.high = std::ceil(span / step) * step;
+        differences_.low = -differences_.high;
     }
 
     void Draw(QSize size) {
         p_.fillRect(QRect(QPoint(0, 0), size), Qt::white);
-        DrawAxes();
-        for (std::size_t k = 0; k < kKindCount; ++k)
-            DrawBand(k);
-        for (std::size_t k = 0; k < kKindCount; ++k)
-            DrawRate(k);
+        DrawAxes(rates_, 10, 100, Plot::tr("running hit rate"));
+        DrawAxes(differences_, 4, 1, Plot::tr("points above chance"));
+        for (std::size_t k = 0; k < kKindCount; ++k) {
+            DrawBand(k, rates_, 1);
+            DrawBand(k, differences_, 100);
+        }
+        for (std::size_t k = 0; k < kKindCount; ++k) {
+            DrawRate(k, rates_, false);
+            DrawRate(k, differences_, true);
+        }
         DrawLegend();
         p_.setPen(Qt::black);
-        p_.drawText(
-            QRectF(0, 0, size.width(), area_.top()), Qt::AlignCenter,
-            Plot::tr("Running hit rate of each kind against its chance (shaded: 95 % band)"));
+        p_.drawText(QRectF(0, 0, size.width(), rates_.area.top()), Qt::AlignCenter,
+                    Plot::tr("Running hit rate of each kind against its chance (shaded: "
+                             "pointwise 95 % band)"));
+        const double below = rates_.area.bottom() + p_.fontMetrics().height() + 8;
+        p_.drawText(QRectF(0, below, size.width(), differences_.area.top() - below),
+                    Qt::AlignCenter,
+                    Plot::tr("The same as percentage points above chance (shaded: pointwise 95 % "
+                             "band, crossed by chance alone now and then)"));
     }
 
   private:
-    QPointF At(double predictions, double rate) const {
-        return {area_.left() + area_.width() * predictions / lastX_,
-                area_.bottom() - area_.height() * std::clamp(rate, 0.0, 1.0)};
+    QPointF At(const Panel& panel, double predictions, double value) const {
+        const double y = std::clamp((value - panel.low) / (panel.high - panel.low), 0.0, 1.0);
+        return {panel.area.left() + panel.area.width() * predictions / lastX_,
+                panel.area.bottom() - panel.area.height() * y};
     }
 
-    void DrawAxes() {
+    // Horizontal lines at `lines` steps, labelled in units of `scale` (100: a rate in %).
+    void DrawAxes(const Panel& panel, int lines, double scale, const QString& title) {
         const QFontMetrics fm = p_.fontMetrics();
-        p_.setPen(QPen(QColor(0xdd, 0xdd, 0xdd), 0));
-        for (int tenth = 0; tenth <= 10; ++tenth) {
-            const QPointF left = At(0, tenth / 10.0);
-            p_.setPen(QPen(QColor(0xdd, 0xdd, 0xdd), 0));
-            p_.drawLine(left, At(lastX_, tenth / 10.0));
+        const QPen grid(QColor(0xdd, 0xdd, 0xdd), 0);
+        for (int i = 0; i <= lines; ++i) {
+            const double value = panel.low + (panel.high - panel.low) * i / lines;
+            const QPointF left = At(panel, 0, value);
+            p_.setPen(grid);
+            p_.drawLine(left, At(panel, lastX_, value));
             p_.setPen(Qt::black);
-            p_.drawText(QRectF(0, left.y() - fm.height(), area_.left() - 6, 2 * fm.height()),
+            const double shown = value * scale;
+            p_.drawText(QRectF(0, left.y() - fm.height(), panel.area.left() - 6, 2 * fm.height()),
                         Qt::AlignRight | Qt::AlignVCenter,
-                        QString::number(tenth * 10) + QLatin1Char('%'));
+                        QString::number(std::abs(shown) < 1e-9 ? 0 : shown, 'g', 3) +
+                            (scale == 100 ? QStringLiteral("%") : QString()));
         }
         const double step = TickStep(lastX_, 6);
         for (double x = 0; x <= lastX_ + step / 1e6; x += step) {
-            const QPointF foot = At(x, 0);
+            const QPointF foot = At(panel, x, panel.low);
             p_.drawLine(foot, foot + QPointF(0, 4));
             p_.drawText(QRectF(foot.x() - 60, foot.y() + 6, 120, fm.height()), Qt::AlignHCenter,
                         QString::number(static_cast<qint64>(x)));
         }
         p_.setPen(QPen(Qt::black, 1));
-        p_.drawRect(area_);
-        p_.drawText(
-            QRectF(area_.left(), area_.bottom() + fm.height() + 8, area_.width(), fm.height()),
-            Qt::AlignHCenter, Plot::tr("predictions"));
+        p_.drawRect(panel.area);
         p_.save();
-        p_.translate(fm.height() * 0.5, area_.center().y());
+        p_.translate(fm.height() * 0.5, panel.area.center().y());
         p_.rotate(-90);
-        p_.drawText(QRectF(-area_.height() / 2, 0, area_.height(), fm.height()), Qt::AlignHCenter,
-                    Plot::tr("running hit rate"));
+        p_.drawText(QRectF(-panel.area.height() / 2, 0, panel.area.height(), fm.height()),
+                    Qt::AlignHCenter, title);
         p_.restore();
     }
 
-    // chance +- 1.96 standard errors of a rate over n predictions, at every traced n.
-    void DrawBand(std::size_t k) {
+    // chance +- 1.96 standard errors of a rate over n predictions, at every traced n; in the
+    // lower panel (`scale` 100) around 0 in percentage points.
+    void DrawBand(std::size_t k, const Panel& panel, double scale) {
         const double c = summary_.kinds[k].chance;
+        const double centre = scale == 1 ? c : 0;
         QPolygonF upper, lower;
         for (const TracePoint& t : trace_) {
             const auto n = static_cast<double>(t.predictions);
-            const double half = 1.96 * std::sqrt(c * (1 - c) / n);
-            upper << At(n, c + half);
-            lower.prepend(At(n, c - half));
+            const double half = 1.96 * std::sqrt(c * (1 - c) / n) * scale;
+            upper << At(panel, n, centre + half);
+            lower.prepend(At(panel, n, centre - half));
         }
-        QColor fill(kColours[k]);
-        fill.setAlpha(40);
+        QColor fill = KindColour(k);
+        fill.setAlpha(scale == 1 ? 40 : 25);
         p_.setPen(Qt::NoPen);
         p_.setBrush(fill);
         p_.drawPolygon(upper + lower);
         p_.setBrush(Qt::NoBrush);
-        QPen dashed(QColor(kColours[k]), 1, Qt::DashLine);
-        p_.setPen(dashed);
-        p_.drawLine(At(0, c), At(lastX_, c));
+        p_.setPen(QPen(KindColour(k), 1, Qt::DashLine));
+        p_.drawLine(At(panel, 0, centre), At(panel, lastX_, centre));
     }
 
-    void DrawRate(std::size_t k) {
+    void DrawRate(std::size_t k, const Panel& panel, bool difference) {
+        const double c = summary_.kinds[k].chance;
         QPolygonF line;
-        for (const TracePoint& t : trace_)
-            line << At(static_cast<double>(t.predictions),
-                       static_cast<double>(t.hits[k]) / static_cast<double>(t.predictions));
-        p_.setPen(QPen(QColor(kColours[k]), 1.5));
+        for (const TracePoint& t : trace_) {
+            const double rate = static_cast<double>(t.hits[k]) / static_cast<double>(t.predictions);
+            line << At(panel, static_cast<double>(t.predictions),
+                       difference ? 100 * (rate - c) : rate);
+        }
+        p_.setPen(QPen(KindColour(k), 1.5));
         p_.drawPolyline(line);
     }
 
     void DrawLegend() {
         const QFontMetrics fm = p_.fontMetrics();
-        double x = area_.left();
-        double y = area_.bottom() + fm.height() * 3;
+        double x = differences_.area.left();
+        double y = differences_.area.bottom() + fm.height() * 3;
         for (std::size_t k = 0; k < kKindCount; ++k) {
             const QString text = Plot::tr("%1 (chance %2 %)")
                                      .arg(KindLabel(k))
                                      .arg(100 * summary_.kinds[k].chance, 0, 'f', 1);
             // A second row when the first is full.
-            if (x > area_.left() && x + 26 + fm.horizontalAdvance(text) > area_.right()) {
-                x = area_.left();
+            if (x > differences_.area.left() &&
+                x + 26 + fm.horizontalAdvance(text) > differences_.area.right()) {
+                x = differences_.area.left();
                 y += fm.height() * 1.4;
             }
-            p_.setPen(QPen(QColor(kColours[k]), 3));
+            p_.setPen(QPen(KindColour(k), 3));
             p_.drawLine(QPointF(x, y), QPointF(x + 20, y));
             p_.setPen(Qt::black);
             p_.drawText(QPointF(x + 26, y + fm.ascent() / 2.0 - 1), text);
             x += 26 + fm.horizontalAdvance(text) + 18;
         }
+        p_.drawText(QRectF(differences_.area.left(), differences_.area.bottom() + fm.height() + 6,
+                           differences_.area.width(), fm.height()),
+                    Qt::AlignHCenter, Plot::tr("predictions"));
     }
 
     QPainter& p_;
     const std::vector<TracePoint>& trace_;
     const Summary& summary_;
-    QRectF area_;
+    Panel rates_;
+    Panel differences_;
     double lastX_;
 };
 
 }  // namespace
+
+void PaintPlot(QPainter& painter, QSize size, const std::vector<TracePoint>& trace,
+               const Summary& summary) {
+    Chart(painter, size, trace, summary).Draw(size);
+}
 
 bool IsPlotFileName(const QString& path) {
     return path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive) ||

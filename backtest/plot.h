@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFile>
+#include <QPainter>
 #include <QSize>
 #include <QString>
 #include <optional>
@@ -15,6 +16,10 @@ namespace backtest {
 
 // Whether `path` names a kind of file WritePlot can write (.svg or .png).
 bool IsPlotFileName(const QString& path);
+
+// Paints the chart into `painter` over a `size` area from its origin, as WritePlot writes it.
+void PaintPlot(QPainter& painter, QSize size, const std::vector<TracePoint>& trace,
+               const Summary& summary);
 
 // Writes the chart into `file`, open for writing, as SVG or PNG by the suffix of `path`; returns
 // the message to stop with when it can't be written. Needs a QGuiApplication (for fonts), on any

@@ -1,13 +1,18 @@
 #include "backtest/report_json.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <numbers>
 #include <string_view>
 
 namespace backtest {
 namespace {
 
 std::string Number(double value) {
+    if (!std::isfinite(value))
+        return "null";
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
@@ -17,52 +22,206 @@ std::string Number(std::uint64_t value) {
     return std::to_string(value);
 }
 
-void AppendQuoted(std::string& out, std::string_view name) {
-    out += '"';
-    out += name;
-    out += '"';
+std::string Number(int value) {
+    return std::to_string(value);
 }
 
-// Appends `"key": value` after `separator`.
-template <class Value>
-void AppendField(std::string& out, std::string_view separator, std::string_view key, Value value) {
-    out += separator;
-    AppendQuoted(out, key);
-    out += ": ";
-    out += Number(value);
+std::string Number(bool value) {
+    return value ? "true" : "false";
+}
+
+// A JSON string; bytes that are not UTF-8 are the file's, passed on as they came.
+std::string Quoted(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    return out + '"';
+}
+
+// Builds one object: `"key": value` pairs after "{", separated by ", ".
+class Object {
+  public:
+    template <class Value>
+    Object& Add(std::string_view key, Value value) {
+        return Raw(key, Number(value));
+    }
+    Object& Text(std::string_view key, std::string_view value) { return Raw(key, Quoted(value)); }
+    Object& Raw(std::string_view key, const std::string& json) {
+        out_ += out_.size() == 1 ? "" : separator_;
+        out_ += Quoted(key) + ": " + json;
+        return *this;
+    }
+    Object& Separator(std::string_view separator) {
+        separator_ = separator;
+        return *this;
+    }
+    std::string Done() const { return out_ + "}"; }
+
+  private:
+    std::string out_ = "{";
+    std::string separator_ = ", ";
+};
+
+std::string List(const std::vector<std::string>& items) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < items.size(); ++i)
+        out.append(i == 0 ? "" : ", ").append(items[i]);
+    return out + "]";
+}
+
+// A p value and its log10, the p value null where it underflows.
+void AddP(Object& o, std::string_view key, std::string_view logKey, double p, double logP) {
+    o.Raw(key, p == 0 && std::isfinite(logP) ? "null" : Number(p));
+    o.Add(logKey, logP / std::numbers::ln10);
+}
+
+std::string Kind(const KindSummary& k) {
+    Object o;
+    o.Add("hits", k.hits).Add("predictions", k.predictions).Add("rate", k.rate);
+    o.Add("chance", k.chance).Add("expected", k.expected).Add("z", k.z);
+    o.Raw("p", k.p == 0 && std::isfinite(k.logP) ? "null" : Number(k.p));
+    o.Add("longest_miss_run", k.longestMissRun);
+    o.Raw("rate_interval", Object()
+                               .Text("method", "wilson")
+                               .Add("level", 0.95)
+                               .Add("low", k.rateInterval.low)
+                               .Add("high", k.rateInterval.high)
+                               .Done());
+    o.Add("log10_p", k.logP / std::numbers::ln10);
+    AddP(o, "holm_p", "log10_holm_p", k.holmP, k.logHolmP);
+    o.Raw("miss_run_reference", Object()
+                                    .Add("expected", k.missRunReference.expected)
+                                    .Add("level", 0.95)
+                                    .Add("low", k.missRunReference.low)
+                                    .Add("high", k.missRunReference.high)
+                                    .Done());
+    Object earlier;
+    earlier.Add("hits", k.earlier.hits)
+        .Add("predictions", k.earlier.predictions)
+        .Add("rate", k.earlier.rate)
+        .Add("expected", k.earlier.expected);
+    AddP(earlier, "p", "log10_p", k.earlier.p, k.earlier.logP);
+    AddP(earlier, "holm_p", "log10_holm_p", k.earlier.holmP, k.earlier.logHolmP);
+    earlier.Add("found", k.found);
+    o.Raw("earlier_half", earlier.Done());
+    Object later;
+    later.Add("hits", k.later.hits)
+        .Add("predictions", k.later.predictions)
+        .Add("rate", k.later.rate)
+        .Add("expected", k.later.expected);
+    AddP(later, "p_above", "log10_p_above", k.later.pAbove, k.later.logPAbove);
+    later.Add("confirmed", k.betterThanChance);
+    o.Raw("later_half", later.Done());
+    return o.Done();
+}
+
+std::string Column(const ColumnChoice& c) {
+    std::vector<std::string> numbers;
+    for (const std::size_t n : c.columns)
+        numbers.push_back(std::to_string(n));
+    const char* source = c.source == ColumnChoice::Source::kOption   ? "option"
+                         : c.source == ColumnChoice::Source::kHeader ? "header"
+                                                                     : "only_candidate";
+    return Object()
+        .Raw("columns", List(numbers))
+        .Text("name", c.name)
+        .Text("chosen_by", source)
+        .Done();
+}
+
+const char* OrderSourceName(HistoryRead::OrderSource source) {
+    switch (source) {
+        case HistoryRead::OrderSource::kOption:
+            return "option";
+        case HistoryRead::OrderSource::kIssue:
+            return "issue";
+        case HistoryRead::OrderSource::kDate:
+            return "date";
+        case HistoryRead::OrderSource::kAssumed:
+            break;
+    }
+    return "assumed";
+}
+
+std::string Year(const YearSummary& y) {
+    Object kinds;
+    for (std::size_t i = 0; i < kKindCount; ++i) {
+        const KindSummary& k = y.summary.kinds[i];
+        kinds.Raw(kKinds[i].name, Object()
+                                      .Add("hits", k.hits)
+                                      .Add("rate", k.rate)
+                                      .Add("chance", k.chance)
+                                      .Add("z", k.z)
+                                      .Add("p", k.p)
+                                      .Done());
+    }
+    return Object()
+        .Add("year", y.year)
+        .Add("predictions", y.summary.predictions)
+        .Raw("kinds", kinds.Done())
+        .Done();
 }
 
 }  // namespace
 
-std::string FormatJson(const Summary& s) {
-    std::string out = "{";
-    AppendField(out, "", "draws", s.draws);
-    AppendField(out, ", ", "predictions", s.predictions);
-    out += ",\n \"kinds\": {";
-    std::string better;
+std::string FormatJson(const AnalysisResult& r) {
+    const Summary& s = r.summary;
+    Object top;
+    top.Separator(",\n ");
+    top.Add("draws", s.draws).Add("predictions", s.predictions);
+    Object kinds;
+    kinds.Separator(",\n   ");
+    std::vector<std::string> better;
     for (std::size_t i = 0; i < kKindCount; ++i) {
-        const KindSummary& k = s.kinds[i];
-        out += i == 0 ? "" : ",\n           ";
-        AppendQuoted(out, kKinds[i].name);
-        out += ": {";
-        AppendField(out, "", "hits", k.hits);
-        AppendField(out, ", ", "predictions", k.predictions);
-        AppendField(out, ", ", "rate", k.rate);
-        AppendField(out, ", ", "chance", k.chance);
-        AppendField(out, ", ", "expected", k.expected);
-        AppendField(out, ", ", "z", k.z);
-        AppendField(out, ", ", "p", k.p);
-        AppendField(out, ", ", "longest_miss_run", k.longestMissRun);
-        out += "}";
-        if (k.betterThanChance) {
-            better += better.empty() ? "" : ", ";
-            AppendQuoted(better, kKinds[i].name);
-        }
+        kinds.Raw(kKinds[i].name, Kind(s.kinds[i]));
+        if (s.kinds[i].betterThanChance)
+            better.push_back(Quoted(kKinds[i].name));
     }
-    out += "},\n \"better_than_chance\": [";
-    out += better;
-    out += "]}\n";
-    return out;
+    top.Raw("kinds", kinds.Done());
+    top.Raw("better_than_chance", List(better));
+    top.Text("file", r.read.name);
+    top.Raw("column", Column(r.read.column));
+    top.Text("order", r.read.order == Order::kOldestFirst ? "oldest_first" : "newest_first");
+    top.Text("order_from", OrderSourceName(r.read.orderSource));
+    top.Raw("verdict", Object()
+                           .Text("method", "split_half")
+                           .Add("alpha", Summary::kAlpha)
+                           .Add("earlier_predictions", s.earlierPredictions)
+                           .Add("later_predictions", s.predictions - s.earlierPredictions)
+                           .Add("false_verdict_bound", Summary::kFalseVerdictBound)
+                           .Done());
+    if (r.shuffle) {
+        Object kindShares;
+        for (std::size_t i = 0; i < kKindCount; ++i)
+            kindShares.Raw(kKinds[i].name,
+                           Object()
+                               .Add("at_least_as_extreme", r.shuffle->kinds[i].atLeastAsExtreme)
+                               .Add("share", r.shuffle->kinds[i].share)
+                               .Done());
+        top.Raw("shuffle", Object()
+                               .Add("shuffles", r.shuffle->shuffles)
+                               .Add("seed", r.shuffle->seed)
+                               .Text("statistic", "abs_z")
+                               .Raw("kinds", kindShares.Done())
+                               .Done());
+    }
+    if (!r.years.empty()) {
+        std::vector<std::string> years;
+        for (const YearSummary& y : r.years)
+            years.push_back(Year(y));
+        top.Raw("by_year", List(years));
+    }
+    return top.Done() + "\n";
 }
 
 }  // namespace backtest

@@ -1,13 +1,15 @@
-// The backtest as JSON for scripts: {"draws", "predictions", "kinds": {...}, "better_than_chance"}.
+// The backtest as JSON for scripts, exactly as `mosuan-backtest --json` prints it:
+// {"draws", "predictions", "kinds": {...}, "better_than_chance", "file", "column", "order", ...}.
 #pragma once
 
 #include <string>
 
-#include "backtest/scorer.h"
+#include "backtest/analysis.h"
 
 namespace backtest {
 
 // Keys in a fixed order, numbers at full precision (the shortest text that reads back exactly).
-std::string FormatJson(const Summary& summary);
+// A p value below the smallest double is null, beside its log10 that every p value has.
+std::string FormatJson(const AnalysisResult& result);
 
 }  // namespace backtest

@@ -1,20 +1,34 @@
-// The backtest as a table for people, in the language of the installed translation.
+// The backtest as tables for people, in the language of the installed translation.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstddef>
+#include <vector>
 
-#include "backtest/scorer.h"
+#include "backtest/analysis.h"
+#include "backtest/problem.h"
 
 namespace backtest {
 
 // A kind's name as people read it ("gold or silver"), translated.
 QString KindLabel(std::size_t kind);
 
-// The heading, one row per kind and the verdict, each line ending in a newline.
-QString FormatTable(const Summary& summary);
+// How the history was read, the tables, and the verdict, each line ending in a newline.
+QString FormatTable(const AnalysisResult& result);
 
-// One sentence: which kinds, if any, did better than chance after Holm's correction.
+// How the history was read: its column and its order, as one sentence.
+QString ReadDescription(const HistoryRead& read);
+
+// The cells of the two tables of kinds, headings first: the whole history, and its halves with
+// the longest miss runs.
+std::vector<QStringList> WholeTableRows(const Summary& summary);
+std::vector<QStringList> HalvesTableRows(const Summary& summary);
+
+// The verdict and what it is worth, as a paragraph.
 QString FormatVerdict(const Summary& summary);
+
+// "FILE:LINE: message" in the language of the installed translation.
+QString TranslatedProblem(const Problem& problem);
 
 }  // namespace backtest

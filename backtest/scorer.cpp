@@ -4,7 +4,6 @@
 #include <cmath>
 #include <vector>
 
-#include "backtest/binomial.h"
 #include "banker/banker.h"
 
 namespace backtest {
@@ -19,6 +18,10 @@ DigitSet Digits(std::string_view text) {
     return set;
 }
 
+std::uint32_t Index(const Draw& d) {
+    return static_cast<std::uint32_t>((d[0] - '0') * 100 + (d[1] - '0') * 10 + (d[2] - '0'));
+}
+
 // A random draw's three digits are independent and uniform, so k distinct digits are all absent
 // with probability (1 - k/10)^3. In thousandths this is exact: 1000 - (10 - k)^3.
 std::uint64_t ChanceMilli(DigitSet set) {
@@ -28,28 +31,43 @@ std::uint64_t ChanceMilli(DigitSet set) {
 
 }  // namespace
 
-Scorer::Scorer(std::size_t tracePoints) : trace_(tracePoints) {}
+Predictor::Sets Predictor::Predict(const Draw& previous, const Draw& current) {
+    if (cache_.empty())
+        cache_.assign(1'000'000, 0);
+    std::uint32_t& packed = cache_[Index(previous) * 1000 + Index(current)];
+    if (packed == 0) {
+        const banker::BankerResult r =
+            banker::CalculateBankers(DrawText(previous), DrawText(current));
+        packed = Digits(r.Gold) | Digits(r.Silver) << 10 | Digits(r.Auxiliary) << 20 | 1u << 30;
+    }
+    const DigitSet gold = packed & 0x3ffu;
+    const DigitSet silver = packed >> 10 & 0x3ffu;
+    const DigitSet auxiliary = packed >> 20 & 0x3ffu;
+    Sets sets{};
+    for (std::size_t i = 0; i < kKindCount; ++i) {
+        const KindInfo& kind = kKinds[i];
+        sets[i] = static_cast<std::uint16_t>((kind.gold ? gold : 0) | (kind.silver ? silver : 0) |
+                                             (kind.auxiliary ? auxiliary : 0));
+    }
+    return sets;
+}
+
+Scorer::Scorer(std::size_t tracePoints, Predictor* predictor)
+    : trace_(tracePoints), predictor_(predictor != nullptr ? predictor : &own_) {}
 
 void Scorer::Add(const Draw& next) {
     ++draws_;
     if (previous_ && current_) {
-        const banker::BankerResult r =
-            banker::CalculateBankers(DrawText(*previous_), DrawText(*current_));
-        const DigitSet gold = Digits(r.Gold);
-        const DigitSet silver = Digits(r.Silver);
-        const DigitSet auxiliary = Digits(r.Auxiliary);
+        const Predictor::Sets predicted = predictor_->Predict(*previous_, *current_);
         const DigitSet drawn = Digits(DrawText(next));
         ++totals_.predictions;
         for (std::size_t i = 0; i < kKindCount; ++i) {
-            const KindInfo& kind = kKinds[i];
-            const DigitSet predicted = (kind.gold ? gold : 0) | (kind.silver ? silver : 0) |
-                                       (kind.auxiliary ? auxiliary : 0);
             Tally& t = tallies_[i];
-            const std::uint64_t chance = ChanceMilli(predicted);
+            const std::uint64_t chance = ChanceMilli(predicted[i]);
             ++t.predictions;
             t.chanceMilli += chance;
             t.varianceMicro += chance * (1000 - chance);
-            if ((predicted & drawn) != 0) {
+            if ((predicted[i] & drawn) != 0) {
                 ++t.hits;
                 t.missRun = 0;
             } else if (++t.missRun > t.longestMissRun) {
@@ -67,34 +85,112 @@ Summary Scorer::Summarise() const {
     Summary s;
     s.draws = draws_;
     s.predictions = totals_.predictions;
-    std::vector<double> p;
+    std::vector<double> logP;
     for (std::size_t i = 0; i < kKindCount; ++i) {
         const Tally& t = tallies_[i];
         KindSummary& k = s.kinds[i];
         k.hits = t.hits;
         k.predictions = t.predictions;
         k.longestMissRun = t.longestMissRun;
+        k.rateInterval = WilsonInterval(t.hits, t.predictions);
         if (t.predictions > 0) {
             const auto n = static_cast<double>(t.predictions);
             k.rate = static_cast<double>(t.hits) / n;
             k.chance = static_cast<double>(t.chanceMilli) / (1000 * n);
             k.expected = static_cast<double>(t.chanceMilli) / 1000;
-            k.z = (static_cast<double>(t.hits) - k.expected) /
-                  std::sqrt(static_cast<double>(t.varianceMicro) / 1e6);
+            const double variance = static_cast<double>(t.varianceMicro) / 1e6;
+            k.z =
+                variance > 0 ? (static_cast<double>(t.hits) - k.expected) / std::sqrt(variance) : 0;
             // The four digits of a prediction are always four different digits, so k, and with
             // it the chance, is the same for every prediction of a kind (1, 1, 2, 2 and 4
             // digits): the hits follow a plain binomial law, and this p is exact.
-            k.p = TwoSidedBinomialP(t.hits, t.predictions, k.chance);
+            k.logP = LogTwoSidedBinomialP(t.hits, t.predictions, k.chance);
+            k.p = std::min(1.0, std::exp(k.logP));
         }
-        p.push_back(k.p);
+        logP.push_back(k.logP);
     }
-    const std::vector<double> holm = HolmAdjusted(p);
+    const std::vector<double> logHolm = LogHolmAdjusted(logP);
+    for (std::size_t i = 0; i < kKindCount; ++i) {
+        s.kinds[i].logHolmP = logHolm[i];
+        s.kinds[i].holmP = std::min(1.0, std::exp(logHolm[i]));
+    }
+    return s;
+}
+
+Summary ScoreRange(const std::vector<Draw>& draws, std::size_t firstTarget, std::size_t endTarget,
+                   Predictor& predictor) {
+    Scorer scorer(0, &predictor);
+    if (endTarget > firstTarget && firstTarget >= 2) {
+        for (std::size_t i = firstTarget - 2; i < endTarget; ++i)
+            scorer.Add(draws[i]);
+    }
+    return scorer.Summarise();
+}
+
+Summary ScoreHistory(const std::vector<Draw>& draws, Predictor& predictor, std::size_t tracePoints,
+                     std::vector<TracePoint>* trace) {
+    // Predictions 0 .. P-1 score the draws 2 .. P+1; the earlier half is the first P / 2. The
+    // scorer's totals at the middle are that half, and the later half what comes after them.
+    const std::size_t predictions = draws.size() >= 2 ? draws.size() - 2 : 0;
+    const std::size_t middle = 2 + predictions / 2;
+    Scorer scorer(tracePoints, &predictor);
+    for (std::size_t i = 0; i < draws.size() && i < middle; ++i)
+        scorer.Add(draws[i]);
+    const Summary earlier = scorer.Summarise();
+    for (std::size_t i = middle; i < draws.size(); ++i)
+        scorer.Add(draws[i]);
+    Summary s = scorer.Summarise();
+    if (trace != nullptr)
+        *trace = scorer.Trace().Points();
+    if (s.predictions == 0)
+        return s;
+    s.earlierPredictions = earlier.predictions;
+
+    std::vector<double> laterLogP;
+    std::array<KindSummary, kKindCount> later;
+    for (std::size_t i = 0; i < kKindCount; ++i) {
+        const KindSummary& k = s.kinds[i];
+        KindSummary& l = later[i];
+        l.hits = k.hits - earlier.kinds[i].hits;
+        l.predictions = k.predictions - earlier.kinds[i].predictions;
+        l.expected = k.expected - earlier.kinds[i].expected;
+        if (l.predictions > 0) {
+            l.rate = static_cast<double>(l.hits) / static_cast<double>(l.predictions);
+            l.chance = l.expected / static_cast<double>(l.predictions);
+            l.logP = LogTwoSidedBinomialP(l.hits, l.predictions, l.chance);
+            l.p = std::min(1.0, std::exp(l.logP));
+        }
+    }
+    std::size_t found = 0;
     for (std::size_t i = 0; i < kKindCount; ++i) {
         KindSummary& k = s.kinds[i];
-        k.holmP = holm[i];
-        const bool significant = k.holmP < Summary::kAlpha;
-        const bool aboveExpected = static_cast<double>(k.hits) > k.expected;
-        k.betterThanChance = k.predictions > 0 && significant && aboveExpected;
+        const KindSummary& e = earlier.kinds[i];
+        const KindSummary& l = later[i];
+        HalfSummary& first = k.earlier;
+        first.hits = e.hits;
+        first.predictions = e.predictions;
+        first.rate = e.rate;
+        first.expected = e.expected;
+        first.p = e.p;
+        first.logP = e.logP;
+        first.holmP = e.holmP;
+        first.logHolmP = e.logHolmP;
+        HalfSummary& second = k.later;
+        second.hits = l.hits;
+        second.predictions = l.predictions;
+        second.rate = l.rate;
+        second.expected = l.expected;
+        second.p = l.p;
+        second.logP = l.logP;
+        second.logPAbove = LogUpperBinomialP(l.hits, l.predictions, l.chance);
+        second.pAbove = std::min(1.0, std::exp(second.logPAbove));
+        const bool aboveExpected = static_cast<double>(e.hits) > e.expected;
+        k.found = e.predictions > 0 && (e.holmP < Summary::kAlpha) && aboveExpected;
+        found += k.found ? 1 : 0;
+    }
+    for (KindSummary& k : s.kinds) {
+        k.betterThanChance = k.found && k.later.predictions > 0 &&
+                             k.later.pAbove < Summary::kAlpha / static_cast<double>(found);
     }
     return s;
 }

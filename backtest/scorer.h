@@ -6,40 +6,83 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
+#include "backtest/binomial.h"
 #include "backtest/history_reader.h"
 #include "backtest/kinds.h"
+#include "backtest/miss_runs.h"
 #include "backtest/rate_trace.h"
 
 namespace backtest {
+
+// One half of the history in the verdict's split-half check.
+struct HalfSummary {
+    std::uint64_t hits = 0;
+    std::uint64_t predictions = 0;
+    double rate = 0;
+    double expected = 0;
+    double p = 1;       // exact two-sided binomial
+    double holmP = 1;   // the earlier half: p adjusted by Holm's method over the kinds
+    double pAbove = 1;  // the later half: one-sided, for more hits than chance gives
+    double logP = 0;    // natural logarithms of the three, finite where they underflow
+    double logHolmP = 0;
+    double logPAbove = 0;
+};
 
 struct KindSummary {
     std::uint64_t hits = 0;
     std::uint64_t predictions = 0;
     double rate = 0;
-    double chance = 0;    // mean over predictions of 1 - (1 - k/10)^3
-    double expected = 0;  // chance times predictions
+    Interval rateInterval;  // Wilson, 95 %
+    double chance = 0;      // mean over predictions of 1 - (1 - k/10)^3
+    double expected = 0;    // chance times predictions
     double z = 0;
-    double p = 1;      // exact two-sided binomial
-    double holmP = 1;  // p adjusted by Holm's method over the five kinds
+    double p = 1;         // exact two-sided binomial
+    double logP = 0;      // its natural logarithm, finite where p underflows
+    double holmP = 1;     // p adjusted by Holm's method over the kinds
+    double logHolmP = 0;  // its natural logarithm
     std::uint64_t longestMissRun = 0;
-    bool betterThanChance = false;  // holmP below kAlpha and more hits than expected
+    MissRunReference missRunReference;  // what chance alone makes of it; set by the analysis
+    HalfSummary earlier;
+    HalfSummary later;
+    bool found = false;             // the earlier half: Holm p below alpha, more hits than expected
+    bool betterThanChance = false;  // found, and confirmed on the later half alone
 };
 
 struct Summary {
     static constexpr double kAlpha = 0.05;
+    // The share of fair histories that get a "better than chance" verdict at most: the earlier
+    // half finds some kind with probability at most alpha (Holm), and the later half, independent
+    // of it, confirms any of those with probability at most alpha (Bonferroni over them).
+    static constexpr double kFalseVerdictBound = 0.0025;  // kAlpha squared
     std::uint64_t draws = 0;
     std::uint64_t predictions = 0;
+    std::uint64_t earlierPredictions = 0;  // the first half of the predictions, by their order
     std::array<KindSummary, kKindCount> kinds;
+};
+
+// The digits each kind predicts from two draws, as bit sets (bit d for digit d). Each of the
+// million pairs of draws is worked out once and then remembered: a shuffle test scores the same
+// pairs many times.
+class Predictor {
+  public:
+    using Sets = std::array<std::uint16_t, kKindCount>;
+    Sets Predict(const Draw& previous, const Draw& current);
+
+  private:
+    std::vector<std::uint32_t> cache_;  // gold | silver << 10 | auxiliary << 20 | 1 << 30
 };
 
 class Scorer {
   public:
-    // `tracePoints` bounds the running hit rates kept for a chart; 0 keeps none.
-    explicit Scorer(std::size_t tracePoints = 0);
+    // `tracePoints` bounds the running hit rates kept for a chart; 0 keeps none. A `predictor`
+    // shared between scorers saves working the rules out again.
+    explicit Scorer(std::size_t tracePoints = 0, Predictor* predictor = nullptr);
 
     void Add(const Draw& next);
     std::uint64_t Draws() const { return draws_; }
+    // The counts and tests of the whole history; the verdict needs the halves (ScoreHistory).
     Summary Summarise() const;
     const RateTrace& Trace() const { return trace_; }
 
@@ -61,6 +104,20 @@ class Scorer {
     std::array<Tally, kKindCount> tallies_;
     TracePoint totals_;
     RateTrace trace_;
+    Predictor own_;
+    Predictor* predictor_;
 };
+
+// The whole history scored, its halves scored apart, and the verdict: a kind did better than
+// chance when the earlier half of the predictions finds it (Holm over the kinds, more hits than
+// expected) and the later half alone confirms it in the same direction. `trace`, when given,
+// receives the running totals at up to `tracePoints` points.
+Summary ScoreHistory(const std::vector<Draw>& draws, Predictor& predictor,
+                     std::size_t tracePoints = 0, std::vector<TracePoint>* trace = nullptr);
+
+// Scores the predictions whose third draw lies in [firstTarget, endTarget), for the halves and
+// for years: the two draws before each come from wherever they lie.
+Summary ScoreRange(const std::vector<Draw>& draws, std::size_t firstTarget, std::size_t endTarget,
+                   Predictor& predictor);
 
 }  // namespace backtest

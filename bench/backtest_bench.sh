@@ -42,6 +42,8 @@ cases = [
     ("--newest-first, large history", ["--newest-first", f"{work}/large-newest.csv"]),
     ("--plot chart.svg, large history", ["--plot", f"{work}/chart.svg", f"{work}/large.csv"]),
     ("--plot chart.png, large history", ["--plot", f"{work}/chart.png", f"{work}/large.csv"]),
+    ("--by-year, large history", ["--by-year", f"{work}/large.csv"]),
+    ("--shuffle 1000, 1,000 draws", ["--shuffle", "1000", f"{work}/small.csv"]),
 ]
 env = dict(os.environ, LANG="C.UTF-8", XDG_RUNTIME_DIR=work)
 print("| run | wall | CPU | peak RSS |\n|---|---:|---:|---:|")

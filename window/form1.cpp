@@ -9,6 +9,7 @@
 #include "platform/trzbutton.h"
 #include "platform/trzedit.h"
 #include "ui_form1.h"
+#include "window/report_entry.h"
 
 const QString TForm1::kBadDrawMessage =
     QStringLiteral("老兄，你挺能闹呀！请先正确填写开奖号码：）");
@@ -37,6 +38,7 @@ TForm1::TForm1(QWidget* parent)
     a2->setCaptionLabel(Label4);
     a3->setCaptionLabel(Label5);
     Loaded();
+    new ReportEntry(*this);
 }
 
 TForm1::~TForm1() = default;

@@ -22,6 +22,7 @@ DIGITS = {"gold": 1, "silver": 1, "auxiliary": 2, "gold_or_silver": 2, "any": 4}
 def run(*args, lang="C.UTF-8", stdin=None, timeout=60):
     env = dict(os.environ, LANG=lang, LC_ALL=lang, LANGUAGE="")
     env.pop("QT_QPA_PLATFORM", None)
+    env.pop("XDG_RUNTIME_DIR", None)  # as under a plain ssh login or in a container
     return subprocess.run([PROGRAM, *args], input=stdin, capture_output=True, env=env,
                           timeout=timeout)
 
@@ -35,12 +36,24 @@ class Reports(unittest.TestCase):
 
     def test_json_shape_and_arithmetic(self):
         r = self.report
-        self.assertEqual(list(r), ["draws", "predictions", "kinds", "better_than_chance"])
+        self.assertEqual(list(r), ["draws", "predictions", "kinds", "better_than_chance", "file",
+                                   "column", "order", "order_from", "verdict"])
+        self.assertEqual(r["column"], {"columns": [3], "name": "draw", "chosen_by": "header"})
+        self.assertEqual((r["order"], r["order_from"]), ("oldest_first", "issue"))
+        self.assertEqual(r["verdict"]["false_verdict_bound"], 0.0025)
         self.assertEqual(list(r["kinds"]), KINDS)
         self.assertEqual(r["predictions"], r["draws"] - 2)
         for name, k in r["kinds"].items():
             self.assertEqual(list(k), ["hits", "predictions", "rate", "chance", "expected", "z",
-                                       "p", "longest_miss_run"])
+                                       "p", "longest_miss_run", "rate_interval", "log10_p",
+                                       "holm_p", "log10_holm_p", "miss_run_reference",
+                                       "earlier_half", "later_half"])
+            self.assertTrue(k["p"] <= k["holm_p"] <= 1)
+            self.assertAlmostEqual(10 ** k["log10_p"], k["p"], places=12)
+            self.assertTrue(k["rate_interval"]["low"] < k["rate"] < k["rate_interval"]["high"])
+            self.assertEqual(k["earlier_half"]["predictions"] + k["later_half"]["predictions"],
+                             k["predictions"])
+            self.assertEqual(k["earlier_half"]["hits"] + k["later_half"]["hits"], k["hits"])
             n = k["predictions"]
             self.assertEqual(n, r["predictions"])
             self.assertEqual(k["rate"], k["hits"] / n)
@@ -57,39 +70,67 @@ class Reports(unittest.TestCase):
         self.assertEqual(done.returncode, 0, done.stderr)
         self.assertEqual(done.stderr, b"")
         lines = done.stdout.decode("utf-8").splitlines()
-        return lines, {line.split("  ")[0].strip(): line.split() for line in lines[3:8]}
+        halves = lines.index("", 12) + 1  # the second table, after its explanation
+        return (lines, {line.split("  ")[0].strip(): line.split() for line in lines[4:9]},
+                {line.split("  ")[0].strip(): line.split() for line in lines[halves + 1:halves + 6]})
 
-    def check_numbers(self, rows, labels):
-        for name, label in zip(KINDS, labels):
+    # Holm p and the longest miss runs of the sample worked out by hand: its smallest p,
+    # 0.3585, times five is already above 1, so every Holm cell is 1; gold's longest run of
+    # misses is 20 (a count that never restarted after a hit would give 719).
+    HOLM = ["1.0000"] * 5
+    LONGEST = [20, 16, 8, 10, 6]
+
+    def check_numbers(self, rows, halves, labels):
+        for i, (name, label) in enumerate(zip(KINDS, labels)):
             k = self.report["kinds"][name]
             cells = rows[label][-8:]
             self.assertEqual(int(cells[0]), k["hits"])
             self.assertEqual(cells[1], "%.1f%%" % (100 * k["rate"]))
-            self.assertEqual(cells[2], "%.1f%%" % (100 * k["chance"]))
-            self.assertEqual(cells[3], "%.2f" % k["expected"])
-            self.assertEqual(cells[4], "%.2f" % k["z"])
-            self.assertEqual(cells[5], "%.4f" % k["p"])
-            self.assertEqual(int(cells[7]), k["longest_miss_run"])
+            self.assertEqual(cells[2], "%.1f–%.1f%%" % (100 * k["rate_interval"]["low"],
+                                                        100 * k["rate_interval"]["high"]))
+            self.assertEqual(cells[3], "%.1f%%" % (100 * k["chance"]))
+            self.assertEqual(cells[4], "%.2f" % k["expected"])
+            self.assertEqual(cells[5], "%.2f" % k["z"])
+            self.assertEqual(cells[6], "%.4f" % k["p"])
+            self.assertEqual(cells[7], self.HOLM[i])
+            cells = halves[label][-6:]
+            self.assertEqual(cells[0], "%.1f%%" % (100 * k["earlier_half"]["rate"]))
+            self.assertEqual(cells[2], "%.1f%%" % (100 * k["later_half"]["rate"]))
+            self.assertEqual(int(cells[4]), self.LONGEST[i])
+            self.assertEqual(int(cells[4]), k["longest_miss_run"])
+            reference = k["miss_run_reference"]
+            self.assertEqual(cells[5], "%d–%d" % (reference["low"], reference["high"]))
 
     def test_english_table(self):
-        lines, rows = self.table_rows("C.UTF-8")
+        lines, rows, halves = self.table_rows("C.UTF-8")
         self.assertEqual(lines[0], "%d draws, %d predictions: each made from two draws and "
                          "scored against the next." % (self.report["draws"],
                                                       self.report["predictions"]))
-        self.assertEqual(lines[2].split(), ["kind", "hits", "rate", "chance", "expected", "z",
-                                            "p", "Holm", "p", "longest", "miss", "run"])
-        self.check_numbers(rows, ["gold", "silver", "auxiliary", "gold or silver", "any"])
-        self.assertTrue(lines[-1].startswith("Verdict: "), lines[-1])
+        self.assertEqual(lines[1], 'Read: the draw from column 3 "draw", as the header names '
+                         "it; oldest draw first, as the issue numbers run.")
+        self.assertEqual(lines[3].split(), ["kind", "hits", "rate", "95", "%", "interval",
+                                            "chance", "expected", "z", "p", "Holm", "p"])
+        self.check_numbers(rows, halves, ["gold", "silver", "auxiliary", "gold or silver", "any"])
+        self.assertEqual(
+            lines[-1],
+            "Verdict: no kind did better than chance. Each kind is tested on the earlier half of "
+            "the predictions (exact two-sided binomial tests, Holm-corrected over the 5 kinds, "
+            "alpha = 0.05) and what stands out there must recur on the later half alone, in the "
+            "same direction. A fair lottery gives this verdict in at least 399 histories in 400: "
+            "it is what chance looks like. One history cannot show that a rule works.")
 
     def test_chinese_table_in_a_chinese_locale(self):
-        lines, rows = self.table_rows("zh_CN.UTF-8")
+        lines, rows, halves = self.table_rows("zh_CN.UTF-8")
         self.assertTrue(lines[0].startswith("%d 期开奖，" % self.report["draws"]), lines[0])
-        self.assertEqual(lines[2].split()[:5], ["类别", "命中", "命中率", "随机机会", "期望命中"])
-        self.check_numbers(rows, ["金胆", "银胆", "辅助胆码", "金胆或银胆", "任一胆码"])
-        self.assertTrue(lines[-1].startswith("结论："), lines[-1])
+        self.assertTrue(lines[1].startswith("读取：开奖号码取自第 3"), lines[1])
+        self.assertEqual(lines[3].split()[:3], ["类别", "命中", "命中率"])
+        self.check_numbers(rows, halves, ["金胆", "银胆", "辅助胆码", "金胆或银胆", "任一胆码"])
+        self.assertTrue(lines[-1].startswith("结论：没有一类预测比随机开奖更准。"), lines[-1])
+        self.assertIn("公平的开奖每 400 份历史中至少有 399 份得出这一结论", lines[-1])
+        self.assertIn("单凭一份历史无法证明一条规则有效", lines[-1])
         # Wide characters take two columns: the rows line up on screen.
-        widths = {sum(2 if ord(ch) > 0x2E80 else 1 for ch in line) for line in lines[2:8]}
-        self.assertEqual(len(widths), 1, lines[2:8])
+        widths = {sum(2 if ord(ch) > 0x2E80 else 1 for ch in line) for line in lines[3:9]}
+        self.assertEqual(len(widths), 1, lines[3:9])
 
     def test_newest_first_reads_the_reversed_history(self):
         with open(SAMPLE, encoding="utf-8") as f:
@@ -98,13 +139,56 @@ class Reports(unittest.TestCase):
         with tempfile.NamedTemporaryFile("w", suffix=".csv") as f:
             f.write(reversed_history)
             f.flush()
-            done = run("--json", "--newest-first", f.name)
-        self.assertEqual(json.loads(done.stdout), self.report)
+            # Told, and found from the issue numbers alone: the same numbers.
+            for args, source in ((["--newest-first"], "option"), ([], "issue")):
+                done = run("--json", *args, f.name)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                report = json.loads(done.stdout)
+                self.assertEqual(report["kinds"], self.report["kinds"])
+                self.assertEqual((report["order"], report["order_from"]),
+                                 ("newest_first", source))
+                table = run(*args, f.name).stdout.decode("utf-8").splitlines()
+                self.assertIn("newest draw first", table[1])
+
+    def test_export_with_a_trial_number_column(self):
+        with open(SAMPLE, encoding="utf-8") as f:
+            rows = [line.split(",") for line in f.read().splitlines()[2:]]
+        text = "期号,开奖日期,开奖号码,试机号\n" + "".join(
+            "%s,%s,%s,%03d\n" % (issue, date, draw, (7 * i) % 1000)
+            for i, (issue, date, draw) in enumerate(rows))
+        with tempfile.NamedTemporaryFile("w", suffix=".csv", encoding="utf-8") as f:
+            f.write(text)
+            f.flush()
+            report = json.loads(run("--json", f.name).stdout)
+            self.assertEqual(report["kinds"], self.report["kinds"])
+            self.assertEqual(report["column"],
+                             {"columns": [3], "name": "开奖号码", "chosen_by": "header"})
+            # Asked for the trial number by name, it scores that instead.
+            trial = json.loads(run("--json", "--column", "试机号", f.name).stdout)
+            self.assertEqual(trial["column"]["chosen_by"], "option")
+            self.assertNotEqual(trial["kinds"], self.report["kinds"])
+
+    def test_by_year_and_shuffle(self):
+        done = run("--json", "--by-year", "--shuffle", "20", "--seed", "5", SAMPLE)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        report = json.loads(done.stdout)
+        self.assertEqual([y["year"] for y in report["by_year"]], [2021, 2022, 2023])
+        self.assertEqual(sum(y["predictions"] for y in report["by_year"]),
+                         self.report["predictions"])
+        for name in KINDS:
+            self.assertEqual(sum(y["kinds"][name]["hits"] for y in report["by_year"]),
+                             self.report["kinds"][name]["hits"])
+        self.assertEqual((report["shuffle"]["shuffles"], report["shuffle"]["seed"]), (20, 5))
+        again = json.loads(run("--json", "--shuffle", "20", "--seed", "5", SAMPLE).stdout)
+        self.assertEqual(again["shuffle"], report["shuffle"])
+        table = run("--by-year", "--shuffle", "20", SAMPLE).stdout.decode("utf-8")
+        self.assertIn("Hit rates by year", table)
+        self.assertIn("Permutation test: 20 shuffles", table)
 
     def test_standard_input(self):
         with open(SAMPLE, "rb") as f:
             done = run("--json", "-", stdin=f.read())
-        self.assertEqual(json.loads(done.stdout), self.report)
+        self.assertEqual(json.loads(done.stdout), dict(self.report, file="(standard input)"))
 
 
 class Charts(unittest.TestCase):
@@ -116,6 +200,7 @@ class Charts(unittest.TestCase):
                 args = ["--plot", path] + (["--size", size] if size else []) + [SAMPLE]
                 done = run(*args)
                 self.assertEqual(done.returncode, 0, done.stderr)
+                self.assertEqual(done.stderr, b"")  # even without XDG_RUNTIME_DIR
                 self.assertIn(b"Verdict", done.stdout)
                 width, height = map(int, (size or "960x540").split("x"))
                 with open(path, "rb") as f:
@@ -126,9 +211,10 @@ class Charts(unittest.TestCase):
                     self.assertEqual((root.get("width"), root.get("height")),
                                      (str(width), str(height)))
                     self.assertEqual(root.get("viewBox"), "0 0 %d %d" % (width, height))
-                    # Five rate lines of at most a few thousand points each.
+                    # Five rate lines in each panel, of at most a few thousand points each.
                     lines = root.findall(".//{http://www.w3.org/2000/svg}polyline")
-                    self.assertGreaterEqual(len(lines), 5)
+                    self.assertGreaterEqual(len(lines), 10)
+                    self.assertIn(b"pointwise 95 % band", data)
                     for line in lines:
                         self.assertLessEqual(len(line.get("points").split()), 2100)
                 else:
@@ -148,7 +234,16 @@ class Errors(unittest.TestCase):
         with tempfile.TemporaryDirectory() as d:
             cases = [
                 ("bad-line.csv", b"issue,draw\n1,123\n2,456\n3,78\n4,901\n",
-                 '{}:4: no three-digit draw in "3,78"'),
+                 '{}:4: no three-digit draw in column 2 (draw): "3,78"'),
+                ("no-header.csv", b"123\n456\n78\n", '{}:3: no three-digit draw in "78"'),
+                ("trial.csv", b"2024001,2024-01-01,123,456\n",
+                 "{}:1: more than one column could hold the draw: columns 3 (123), 4 (456); "
+                 "choose one with --column NAME or --column N"),
+                ("order.csv", b"2024001,123\n2024003,456\n2024002,789\n",
+                 "{}:3: out of order: 2024002 follows 2024003, but the lines before run oldest "
+                 "first; sort the file, or give its order with --oldest-first or --newest-first"),
+                ("full-width.csv", "１２３\n456\n789\n".encode(),
+                 '{}:1: no three-digit draw in "１２３"'),
                 ("two-draws.csv", b"123\n456\n", "{}: 2 draws; a backtest needs at least three"),
                 ("empty.csv", b"", "{}: 0 draws; a backtest needs at least three"),
             ]
@@ -166,6 +261,20 @@ class Errors(unittest.TestCase):
             self.assert_refused(run("--plot", os.path.join(d, "no", "c.svg"), SAMPLE),
                                 os.path.join(d, "no", "c.svg") + ": cannot write: No such file or directory")
 
+    def test_messages_in_chinese_under_a_chinese_locale(self):
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "h.csv")
+            with open(path, "wb") as f:
+                f.write("期号,甲,乙\n2024001,123,456\n".encode())
+            self.assert_refused(
+                run(path, lang="zh_CN.UTF-8"),
+                path + ":2: 不止一列可能是开奖号码：第 2 (甲: 123), 3 (乙: 456) 列；请用 --column "
+                "列名 或 --column 列序号 选定一列")
+            with open(path, "wb") as f:
+                f.write(b"123\n")
+            self.assert_refused(run(path, lang="zh_CN.UTF-8"),
+                                path + ": 只有 1 期开奖；检验至少需要三期")
+
     def test_endless_and_binary_input_stops_quickly(self):
         self.assert_refused(run("/dev/zero", timeout=20),
                             '/dev/zero:1: line longer than 4096 bytes: "' + "\\x00" * 60 + '…"')
@@ -173,14 +282,18 @@ class Errors(unittest.TestCase):
         self.assertEqual((done.returncode, done.stdout), (2, b""))
         self.assertRegex(done.stderr.decode("utf-8"),
                          r'^/dev/urandom:\d+: (no three-digit draw in|line longer than 4096 '
-                         r'bytes:) ".*"\n$')
+                         r'bytes:|more than one column|a quoted field) .*\n$')
 
     def test_command_line_mistakes(self):
         for args, text in ((["--bogus", SAMPLE], "Unknown option 'bogus'."),
                            ([], "no history file given"),
                            ([SAMPLE, SAMPLE], "one history file at a time"),
                            (["--plot", "c.pdf", SAMPLE], "must end in .svg or .png"),
-                           (["--plot", "c.png", "--size", "9x9", SAMPLE], "WIDTHxHEIGHT")):
+                           (["--plot", "c.png", "--size", "9x9", SAMPLE], "WIDTHxHEIGHT"),
+                           (["--oldest-first", "--newest-first", SAMPLE], "exclude each other"),
+                           (["--shuffle", "0", SAMPLE], "--shuffle takes"),
+                           (["--seed", "-1", SAMPLE], "--seed takes"),
+                           (["--column", "", SAMPLE], "--column needs")):
             done = run(*args)
             self.assertEqual((done.returncode, done.stdout), (2, b""), args)
             self.assertIn(text, done.stderr.decode("utf-8"))
@@ -188,8 +301,10 @@ class Errors(unittest.TestCase):
     def test_help_and_version(self):
         done = run("--help")
         self.assertEqual(done.returncode, 0)
-        for option in ("--json", "--plot", "--newest-first", "--size", "--version"):
-            self.assertIn(option, done.stdout.decode("utf-8"))
+        for text in ("--json", "--plot", "--newest-first", "--oldest-first", "--column",
+                     "--shuffle", "--seed", "--by-year", "--size", "--version",
+                     "Exit status: 0", "2 when", "man mosuan-backtest"):
+            self.assertIn(text, done.stdout.decode("utf-8"))
         done = run("--version")
         self.assertEqual(done.returncode, 0)
         self.assertRegex(done.stdout.decode("utf-8"), r"^mosuan-backtest \d+\.\d+\.\d+\n$")

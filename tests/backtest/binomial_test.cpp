@@ -100,4 +100,75 @@ TEST(HolmAdjusted, StepsDownAndStaysMonotone) {
     EXPECT_EQ(backtest::HolmAdjusted({0.3, 0.9}), (std::vector<double>{0.6, 0.9}));
 }
 
+// Adjusted values above 1 are cut to 1: 0.6 x 2 and 0.7 x 1 would both exceed it.
+TEST(HolmAdjusted, NeverAboveOne) {
+    EXPECT_EQ(backtest::HolmAdjusted({0.6, 0.7}), (std::vector<double>{1.0, 1.0}));
+    // 0.02 x 3, then 0.3 x 2 = 0.6, and 0.4 x 1 lifted to the 0.6 before it.
+    const std::vector<double> adjusted = backtest::HolmAdjusted({0.4, 0.02, 0.3});
+    EXPECT_NEAR(adjusted[0], 0.6, 1e-15);
+    EXPECT_NEAR(adjusted[1], 0.06, 1e-15);
+    EXPECT_NEAR(adjusted[2], 0.6, 1e-15);
+}
+
+TEST(LogHolmAdjusted, AgreesWithHolmAndReachesBelowDoubles) {
+    const std::vector<double> p{0.01, 0.04, 0.03, 0.005, 0.5, 0.6};
+    std::vector<double> logP;
+    for (const double v : p)
+        logP.push_back(std::log(v));
+    const std::vector<double> plain = backtest::HolmAdjusted(p);
+    const std::vector<double> logs = backtest::LogHolmAdjusted(logP);
+    for (std::size_t i = 0; i < p.size(); ++i)
+        EXPECT_NEAR(std::exp(logs[i]), plain[i], 1e-14) << i;
+    const std::vector<double> tiny = backtest::LogHolmAdjusted({-2000.0, -1.0});
+    EXPECT_NEAR(tiny[0], -2000.0 + std::log(2.0), 1e-9);
+    EXPECT_EQ(tiny[1], -1.0);  // e^-1 times 1, above the one before it
+}
+
+// A p value below the smallest double keeps its logarithm: all 1000 of 1000 at 0.271 has
+// probability 0.271^1000, and nothing less likely lies in the other tail.
+TEST(LogTwoSidedBinomialP, FiniteWhereThePValueUnderflows) {
+    EXPECT_EQ(TwoSidedBinomialP(1000, 1000, 0.271), 0.0);
+    EXPECT_NEAR(backtest::LogTwoSidedBinomialP(1000, 1000, 0.271), 1000 * std::log(0.271), 1e-6);
+    EXPECT_NEAR(std::exp(backtest::LogTwoSidedBinomialP(8, 10, 0.5)), 112 / 1024.0, 1e-14);
+}
+
+TEST(UpperBinomialP, AgreesWithSumsOfEveryOutcome) {
+    for (const int n : {1, 5, 40, 300}) {
+        for (const double c : {0.271, 0.488, 0.784}) {
+            for (int x = 0; x <= n; ++x) {
+                long double sum = 0;
+                for (int k = x; k <= n; ++k) {
+                    long double v = 1;
+                    for (int i = 0; i < k; ++i)
+                        v = v * (n - i) / (i + 1) * c;
+                    for (int i = 0; i < n - k; ++i)
+                        v *= 1 - c;
+                    sum += v;
+                }
+                EXPECT_NEAR(backtest::UpperBinomialP(static_cast<std::uint64_t>(x),
+                                                     static_cast<std::uint64_t>(n), c),
+                            static_cast<double>(sum), 1e-12 + 1e-9 * static_cast<double>(sum))
+                    << x << " of " << n << " at " << c;
+            }
+        }
+    }
+}
+
+// Textbook values of the Wilson interval (z = 1.96): 0 of 10 and 5 of 10, and 279 of 998 worked
+// from the formula by hand.
+TEST(WilsonInterval, KnownValues) {
+    const backtest::Interval none = backtest::WilsonInterval(0, 10);
+    EXPECT_DOUBLE_EQ(none.low, 0.0);
+    EXPECT_NEAR(none.high, 0.2775, 5e-5);
+    const backtest::Interval half = backtest::WilsonInterval(5, 10);
+    EXPECT_NEAR(half.low, 0.2366, 5e-5);
+    EXPECT_NEAR(half.high, 0.7634, 5e-5);
+    const backtest::Interval sample = backtest::WilsonInterval(279, 998);
+    EXPECT_NEAR(sample.low, 0.2526, 5e-5);
+    EXPECT_NEAR(sample.high, 0.3082, 5e-5);
+    const backtest::Interval all = backtest::WilsonInterval(10, 10);
+    EXPECT_NEAR(all.low, 0.7225, 5e-5);
+    EXPECT_DOUBLE_EQ(all.high, 1.0);
+}
+
 }  // namespace

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "backtest/history_file.h"
+#include "backtest/analysis.h"
 #include "backtest/history_reader.h"
 #include "backtest/quoted_line.h"
 
@@ -48,17 +48,31 @@ class TempFile {
     std::string path_;
 };
 
-FileRead ReadFile(const std::string& path) {
+// The draws the reader finds in `text`, fed in one piece, or the problem it stops with.
+FileRead ReadText(const std::string& text, const std::string& column = {}) {
     FileRead result;
-    HistoryReader reader([&](const Draw& d) { result.draws.push_back(d); });
-    result.message = backtest::ReadHistoryFile(path, reader);
+    HistoryReader reader([&](const backtest::DrawLine& d) { result.draws.push_back(d.draw); },
+                         column);
+    if (!reader.Feed(text) || !reader.Finish())
+        result.message = backtest::FormatProblem(*reader.Error());
     return result;
+}
+
+// The message the analysis of a file stops with, if any.
+std::optional<std::string> AnalyseMessage(const std::string& path, const std::string& column = {}) {
+    backtest::AnalysisOptions options;
+    options.column = column;
+    const backtest::AnalysisResult result = backtest::AnalyseFile(path, options);
+    if (!result.problem)
+        return std::nullopt;
+    return backtest::FormatProblem(*result.problem);
 }
 
 struct Shape {
     const char* name;
     std::string text;
-    const char* draws;  // as Joined gives them
+    const char* draws;        // as Joined gives them
+    const char* column = "";  // --column
 };
 
 // Test names carry the case's name; gtest would otherwise print the parameter's bytes.
@@ -69,8 +83,7 @@ void PrintTo(const Shape& shape, std::ostream* out) {
 class AcceptedShapes : public testing::TestWithParam<Shape> {};
 
 TEST_P(AcceptedShapes, GiveTheirDraws) {
-    const TempFile file(GetParam().text);
-    const FileRead read = ReadFile(file.path());
+    const FileRead read = ReadText(GetParam().text, GetParam().column);
     EXPECT_EQ(read.message, std::nullopt);
     EXPECT_EQ(Joined(read.draws), GetParam().draws);
 }
@@ -84,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         Shape{"IssueAndDigitsByComma", "2024001,1,2,3\n", "123 "},
         Shape{"Tabs", "2024001\t2024-01-01\t456\n", "456 "},
         Shape{"Semicolons", "2024001;2024-01-01;456\n", "456 "},
-        Shape{"MixedAndRepeatedSeparators", "  2024001 ,\t 7 ;8  9 \n", "789 "},
+        Shape{"MixedMarksAndBlanks", "  2024001 ,\t 7 ;8 , 9 \n", "789 "},
         Shape{"ShortIssueBeforeDigits", "001 1 2 3\n", "123 "},
         Shape{"DrawBeforeOtherNumbers", "2024001,123,6,12\n", "123 "},
         Shape{"EnglishHeader", "issue,date,draw\n2024001,2024-01-01,123\n", "123 "},
@@ -99,13 +112,41 @@ INSTANTIATE_TEST_SUITE_P(
               "123 456 "},
         Shape{"ByteOrderMarkBeforeHeader", "\xEF\xBB\xBFissue,draw\n1,123\n", "123 "},
         Shape{"CrLf", "issue,draw\r\n1,123\r\n2,456\r\n", "123 456 "},
-        Shape{"NoFinalNewline", "123\n456", "123 456 "}, Shape{"Empty", "", ""}),
+        Shape{"NoFinalNewline", "123\n456", "123 456 "}, Shape{"Empty", "", ""},
+        // Exports with more than the draw.
+        Shape{"ChineseHeaderWithTrialNumber",
+              "期号,开奖日期,开奖号码,试机号\n2024001,2024-01-01,123,456\n", "123 "},
+        Shape{"EnglishHeaderWithTrialNumber",
+              "Issue,Date,Winning Numbers,Trial Number\n2024001,2024-01-01,123,456\n", "123 "},
+        Shape{"TrialNumberFirst", "期号,试机号,开奖号码\n2024001,456,123\n", "123 "},
+        Shape{"UnnamedDrawBesideTrialNumber",
+              "期号,日期,结果号,试机号\n2024001,2024-01-01,123,456\n", "123 "},
+        Shape{"MachineAndBallSetNumbers", "期号,开奖号,机号,球号\n2024001,123,002,003\n", "123 "},
+        Shape{"DigitColumnsWithHeader", "期号,百位,十位,个位\n2024001,1,2,3\n", "123 "},
+        Shape{"ColumnByName", "issue,a,b\n2024001,123,456\n", "456 ", "b"},
+        Shape{"ColumnByNumber", "2024001,123,456\n2024002,789,012\n", "123 789 ", "2"},
+        Shape{"ColumnByNumberWithHeader", "issue,draw,trial\n1,123,456\n", "456 ", "3"},
+        // Quoted as RFC 4180 says.
+        Shape{"QuotedFields", "\"issue\",\"date\",\"draw\"\n\"2024001\",\"2024-01-01\",\"123\"\n",
+              "123 "},
+        Shape{"SeparatorInsideQuotes", "issue,note,draw\n2024001,\"a, b; c\",123\n", "123 "},
+        Shape{"DoubledQuoteInsideQuotes", "issue,note,draw\n2024001,\"say \"\"hi\"\"\",123\n",
+              "123 "},
+        Shape{"DigitsInOneQuotedField", "期号,开奖号码\n2024001,\"1,2,3\"\n2024002,\"4 5 6\"\n",
+              "123 456 "},
+        Shape{"DigitsInOneQuotedFieldWithoutHeader", "2024001,\"7 8 9\"\n", "789 "},
+        Shape{"BlanksAroundQuotedField", "issue,draw\n2024001 , \"123\" \n", "123 "},
+        Shape{"EmptyFieldsKeepTheirColumns", "issue,date,draw,trial\n2024001,,123,\n", "123 "},
+        Shape{"DateAndTimeInOneField", "期号,开奖时间,开奖号码\n2024001,2024-01-01 21:15,123\n",
+              "123 "},
+        Shape{"LineOfExactlyTheCap", std::string(4093, ' ') + "123\n456\n", "123 456 "}),
     [](const testing::TestParamInfo<Shape>& shape) { return shape.param.name; });
 
 struct Rejected {
     const char* name;
     std::string text;
-    std::string message;  // after "FILE:"
+    std::string message;      // after "FILE:"
+    const char* column = "";  // --column
 };
 
 void PrintTo(const Rejected& rejected, std::ostream* out) {
@@ -116,15 +157,15 @@ class RejectedShapes : public testing::TestWithParam<Rejected> {};
 
 TEST_P(RejectedShapes, StopWithLineAndText) {
     const TempFile file(GetParam().text);
-    const FileRead read = ReadFile(file.path());
-    EXPECT_EQ(read.message, file.path() + ":" + GetParam().message);
+    EXPECT_EQ(AnalyseMessage(file.path(), GetParam().column),
+              file.path() + ":" + GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Histories, RejectedShapes,
     testing::Values(
         Rejected{"SecondHeader", "issue,draw\nissue,draw\n1,123\n",
-                 R"(2: no three-digit draw in "issue,draw")"},
+                 R"(2: no three-digit draw in column 2 (draw): "issue,draw")"},
         Rejected{"BrokenFirstDrawIsNoHeader", "2024001,2024-01-01,12\n2024002,2024-01-02,345\n",
                  R"(1: no three-digit draw in "2024001,2024-01-01,12")"},
         Rejected{"BadLineAfterDraws", "123\n456\n12\n789\n", R"(3: no three-digit draw in "12")"},
@@ -151,29 +192,70 @@ INSTANTIATE_TEST_SUITE_P(
         Rejected{"LineLongerThanTheCap", "123\n" + std::string(5000, '7') + "\n",
                  "2: line longer than 4096 bytes: \"" + std::string(60, '7') + "…\""},
         Rejected{"TooLongWithoutNewline", std::string(4097, ' '),
-                 "1: line longer than 4096 bytes: \"" + std::string(60, ' ') + "…\""}),
+                 "1: line longer than 4096 bytes: \"" + std::string(60, ' ') + "…\""},
+        Rejected{"LineOneByteOverTheCap", "123\n" + std::string(4094, ' ') + "123\n",
+                 "2: line longer than 4096 bytes: \"" + std::string(60, ' ') + "…\""},
+        // A first line of full-width digits or a Chinese comma is a broken draw, not a header.
+        Rejected{"FullWidthDigitsOnTheFirstLine", "１２３\n456\n789\n",
+                 R"(1: no three-digit draw in "１２３")"},
+        Rejected{"ChineseCommaOnTheFirstLine", "2024001，123\n2024002，456\n",
+                 R"(1: no three-digit draw in "2024001，123")"},
+        // Which column: never a guess.
+        Rejected{"DrawAndTrialNumberWithoutHeader", "2024001,2024-01-01,123,456\n",
+                 "1: more than one column could hold the draw: columns 3 (123), 4 (456); choose "
+                 "one with --column NAME or --column N"},
+        Rejected{"TwoUnnamedCandidates", "期号,甲,乙\n2024001,123,456\n",
+                 "2: more than one column could hold the draw: columns 2 (甲: 123), 3 (乙: 456); "
+                 "choose one with --column NAME or --column N"},
+        Rejected{"DigitsBesideAThreeDigitField", "2024001,456,1,2,3\n",
+                 "1: more than one column could hold the draw: columns 2 (456), 3-5 (123); "
+                 "choose one with --column NAME or --column N"},
+        Rejected{"HeaderNamesTwoDrawColumns", "期号,号码,开奖号码\n2024001,123,456\n",
+                 "1: the header names more than one draw column: columns 2 (号码), 3 (开奖号码); "
+                 "choose one with --column NAME or --column N"},
+        Rejected{"NoSuchColumn", "issue,draw\n1,123\n",
+                 R"(1: no column "number"; the columns are 1 (issue), 2 (draw))", "number"},
+        Rejected{"ColumnNameWithoutHeader", "123\n456\n",
+                 R"(1: --column "draw" names a column, but the file has no header line)", "draw"},
+        Rejected{"NamedColumnWithoutDraw", "期号,开奖号码,试机号\n2024001,123,456\n2024002,,789\n",
+                 R"(3: no three-digit draw in column 2 (开奖号码): "2024002,,789")"},
+        Rejected{
+            "UnclosedQuote", "issue,draw\n2024001,\"123\n",
+            R"(2: a quoted field is not closed on its line, or text follows its closing quote: "2024001,\"123")"},
+        Rejected{
+            "TextAfterClosingQuote", "issue,draw\n2024001,\"12\"3\n",
+            R"(2: a quoted field is not closed on its line, or text follows its closing quote: "2024001,\"12\"3")"},
+        // Order: a break is refused where it happens.
+        Rejected{"IssueOrderBroken", "2024001,123\n2024002,456\n2024004,789\n2024003,012\n",
+                 "4: out of order: 2024003 follows 2024004, but the lines before run oldest "
+                 "first; sort the file, or give its order with --oldest-first or --newest-first"},
+        Rejected{"DateOrderBrokenNewestFirst",
+                 "date,draw\n2024-01-05,123\n2024-01-04,456\n2024-01-06,789\n",
+                 "4: out of order: 2024-01-06 follows 2024-01-04, but the lines before run newest "
+                 "first; sort the file, or give its order with --oldest-first or --newest-first"}),
     [](const testing::TestParamInfo<Rejected>& rejected) { return rejected.param.name; });
 
 TEST(HistoryFile, MissingFileAndDirectoryAreNamed) {
-    EXPECT_EQ(ReadFile("/nonexistent/history.csv").message,
+    EXPECT_EQ(AnalyseMessage("/nonexistent/history.csv"),
               "/nonexistent/history.csv: cannot open: No such file or directory");
     const std::string directory = std::filesystem::temp_directory_path().string();
-    EXPECT_EQ(ReadFile(directory).message, directory + ": cannot read: Is a directory");
+    EXPECT_EQ(AnalyseMessage(directory), directory + ": cannot read: Is a directory");
 }
 
-TEST(HistoryFile, TooFewDrawsMessage) {
-    EXPECT_EQ(backtest::TooFewDrawsMessage("h.csv", 1),
-              "h.csv: 1 draw; a backtest needs at least three");
-    EXPECT_EQ(backtest::TooFewDrawsMessage("-", 2),
-              "(standard input): 2 draws; a backtest needs at least three");
+TEST(HistoryFile, TooFewDraws) {
+    const TempFile one("123\n");
+    EXPECT_EQ(AnalyseMessage(one.path()), one.path() + ": 1 draw; a backtest needs at least three");
+    const TempFile two("issue,draw\n1,123\n2,456\n");
+    EXPECT_EQ(AnalyseMessage(two.path()),
+              two.path() + ": 2 draws; a backtest needs at least three");
 }
 
 // Pieces may end anywhere, in a line end, a CR LF or a byte-order mark.
 TEST(HistoryReader, SameDrawsHoweverThePiecesAreCut) {
-    const std::string history = "\xEF\xBB\xBFissue,draw\r\n1,123\r\n\r\n# x\r\n2 4 5 6\r\n3;789";
+    const std::string history = "\xEF\xBB\xBFissue,draw\r\n1,123\r\n\r\n# x\r\n2,\"456\"\r\n3;789";
     for (std::size_t piece = 1; piece <= history.size(); ++piece) {
         std::vector<Draw> draws;
-        HistoryReader reader([&](const Draw& d) { draws.push_back(d); });
+        HistoryReader reader([&](const backtest::DrawLine& d) { draws.push_back(d.draw); });
         for (std::size_t at = 0; at < history.size(); at += piece)
             ASSERT_TRUE(reader.Feed(std::string_view(history).substr(at, piece)));
         ASSERT_TRUE(reader.Finish());
@@ -182,13 +264,13 @@ TEST(HistoryReader, SameDrawsHoweverThePiecesAreCut) {
 }
 
 TEST(HistoryReader, KeepsNoMoreThanTheCapOfAnEndlessLine) {
-    HistoryReader reader([](const Draw&) {});
+    HistoryReader reader([](const backtest::DrawLine&) {});
     const std::string megabyte(1 << 20, '1');
     EXPECT_FALSE(reader.Feed(megabyte));
     EXPECT_FALSE(reader.Feed(megabyte));  // ignored once stopped
     ASSERT_TRUE(reader.Error());
-    EXPECT_EQ(reader.Error()->kind, backtest::LineError::Kind::kTooLong);
-    EXPECT_EQ(reader.Error()->text.size(), HistoryReader::kShownBytes);
+    EXPECT_EQ(reader.Error()->kind, backtest::ProblemKind::kTooLong);
+    EXPECT_EQ(reader.Error()->line, 1u);
 }
 
 TEST(QuoteLine, KeepsChineseAndCutsByCharacters) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "banker/banker.h"
+#include "steered_history.h"
 
 namespace {
 
@@ -23,24 +24,23 @@ Draw D(const std::string& text) {
     return Draw{text[0], text[1], text[2]};
 }
 
-Summary Score(const std::vector<std::string>& history, Scorer scorer = Scorer()) {
+Summary Score(const std::vector<std::string>& history) {
+    Scorer scorer;
     for (const std::string& draw : history)
         scorer.Add(D(draw));
+    return scorer.Summarise();
+}
+
+Summary ScoreDraws(const std::vector<Draw>& history) {
+    Scorer scorer;
+    for (const Draw& draw : history)
+        scorer.Add(draw);
     return scorer.Summarise();
 }
 
 // 1 - (1 - k/10)^3, the chance that k distinct digits appear in a random draw.
 double Chance(int k) {
     return 1 - std::pow(1 - k / 10.0, 3);
-}
-
-// A history that follows the rules: each next draw made from the prediction of the two before.
-std::vector<std::string> Following(int length, std::string (*next)(const banker::BankerResult&)) {
-    std::vector<std::string> history{"080", "043"};
-    while (static_cast<int>(history.size()) < length)
-        history.push_back(
-            next(banker::CalculateBankers(history[history.size() - 2], history.back())));
-    return history;
 }
 
 // 080, 043 predict gold 0, silver 3, auxiliary 19; 123 holds 3 and 1, so all but gold hit.
@@ -70,38 +70,99 @@ TEST(Scorer, HandWorkedHistory) {
     EXPECT_NEAR(s.kinds[kAny].p, 0.046656 + 0.338688, 1e-12);
 }
 
-// Each next draw holds gold, silver and the lower auxiliary digit: every kind hits every time.
-TEST(Scorer, EveryPredictionHits) {
-    const Summary s = Score(Following(200, [](const banker::BankerResult& r) {
-        return r.Gold + r.Silver + r.Auxiliary.substr(0, 1);
-    }));
+Summary Verdict(const std::vector<Draw>& draws) {
+    backtest::Predictor predictor;
+    return backtest::ScoreHistory(draws, predictor);
+}
+
+// Every kind hits every time, in both halves: found and confirmed for all five.
+TEST(Verdict, EveryPredictionHits) {
+    const Summary s = Verdict(steered::History(std::vector<steered::Step>(198, steered::kAll)));
     EXPECT_EQ(s.predictions, 198u);
+    EXPECT_EQ(s.earlierPredictions, 99u);
     for (const KindSummary& k : s.kinds) {
         EXPECT_EQ(k.hits, 198u);
         EXPECT_EQ(k.rate, 1.0);
         EXPECT_EQ(k.longestMissRun, 0u);
         EXPECT_LT(k.holmP, 1e-12);
+        EXPECT_EQ(k.earlier.hits, 99u);
+        EXPECT_EQ(k.later.hits, 99u);
+        EXPECT_TRUE(k.found);
         EXPECT_TRUE(k.betterThanChance);
     }
 }
 
-// Each next draw repeats the smallest digit outside the prediction: nothing ever hits, which is
-// far from chance but not better than it.
-TEST(Scorer, NoPredictionHits) {
-    const Summary s = Score(Following(120, [](const banker::BankerResult& r) {
-        const std::string used = r.Gold + r.Silver + r.Auxiliary;
-        char free = '0';
-        while (used.find(free) != std::string::npos)
-            ++free;
-        return std::string(3, free);
-    }));
+// Nothing ever hits: far from chance, but not better than it.
+TEST(Verdict, NoPredictionHits) {
+    const Summary s = Verdict(steered::History(std::vector<steered::Step>(118, steered::kNone)));
     EXPECT_EQ(s.predictions, 118u);
     for (const KindSummary& k : s.kinds) {
         EXPECT_EQ(k.hits, 0u);
         EXPECT_EQ(k.longestMissRun, 118u);
         EXPECT_LT(k.z, -5);
         EXPECT_LT(k.holmP, 1e-5);
+        EXPECT_FALSE(k.found);
         EXPECT_FALSE(k.betterThanChance);
+    }
+}
+
+// Gold hits every time in the earlier half and nothing in the later one: found, not confirmed.
+TEST(Verdict, FoundInTheEarlierHalfButNotConfirmed) {
+    std::vector<steered::Step> steps(100, steered::kGold);
+    steps.resize(200, steered::kNone);
+    const Summary s = Verdict(steered::History(steps));
+    const KindSummary& gold = s.kinds[kGold];
+    EXPECT_EQ(gold.earlier.hits, 100u);
+    EXPECT_EQ(gold.later.hits, 0u);
+    EXPECT_TRUE(gold.found);
+    EXPECT_DOUBLE_EQ(gold.later.pAbove, 1.0);
+    EXPECT_FALSE(gold.betterThanChance);
+    for (const KindSummary& k : s.kinds)
+        EXPECT_FALSE(k.betterThanChance);
+}
+
+// Counts worked out by hand from the steps: gold 96, silver 129, auxiliary 195, gold or silver
+// 205 and any 311 hits in 400. Silver passes on its raw p (0.0243) but not after Holm's step
+// (5 x 0.0243 = 0.1214); gold's 4 x 0.1770 = 0.7078; gold or silver's 3 x 0.3421 = 1.026 is
+// clamped to 1, and everything after it stays at 1. Reference p values from an independent
+// sum of the binomial probabilities.
+TEST(Verdict, HolmStepAndClamp) {
+    const Summary s = Verdict(steered::History(steered::Mixed({{steered::kAll, 7},
+                                                               {steered::kGold, 69},
+                                                               {steered::kSilver, 34},
+                                                               {steered::kAuxiliary, 106},
+                                                               {steered::kGoldAux, 7},
+                                                               {steered::kSilverAux, 75},
+                                                               {steered::kGoldSilver, 13},
+                                                               {steered::kNone, 89}})));
+    const std::vector<std::uint64_t> hits{96, 129, 195, 205, 311};
+    const std::vector<double> p{0.17695, 0.02428, 1.0, 0.34207, 0.76129};
+    const std::vector<double> holm{0.70780, 0.12140, 1.0, 1.0, 1.0};
+    for (std::size_t i = 0; i < backtest::kKindCount; ++i) {
+        EXPECT_EQ(s.kinds[i].hits, hits[i]) << backtest::kKinds[i].name;
+        EXPECT_NEAR(s.kinds[i].p, p[i], 5e-6) << backtest::kKinds[i].name;
+        EXPECT_NEAR(s.kinds[i].holmP, holm[i], 5e-5) << backtest::kKinds[i].name;
+        EXPECT_NEAR(std::exp(s.kinds[i].logHolmP), holm[i], 5e-5) << backtest::kKinds[i].name;
+        EXPECT_LE(s.kinds[i].holmP, 1.0);
+        EXPECT_FALSE(s.kinds[i].betterThanChance);
+    }
+}
+
+// Miss runs by hand, with hits between runs. Steps 1-10: none, none, all, none, auxiliary,
+// none, none, none, all, silver. Gold hits at 3 and 9 (runs 2, 5, 1); silver and gold or silver
+// at 3, 9, 10 (runs 2, 5); auxiliary at 3, 5, 9 (runs 2, 1, 3, 1); any at 3, 5, 9, 10 (runs 2, 1,
+// 3). Never restarting a run would give gold 8.
+TEST(Scorer, MissRunsRestartAfterEachHit) {
+    using steered::Step;
+    const std::vector<Step> steps{
+        steered::kNone, steered::kNone, steered::kAll,  steered::kNone, steered::kAuxiliary,
+        steered::kNone, steered::kNone, steered::kNone, steered::kAll,  steered::kSilver};
+    const Summary s = ScoreDraws(steered::History(steps));
+    const std::vector<std::uint64_t> longest{5, 5, 3, 5, 3};
+    const std::vector<std::uint64_t> hits{2, 3, 3, 3, 4};
+    for (std::size_t i = 0; i < backtest::kKindCount; ++i) {
+        EXPECT_EQ(s.kinds[i].longestMissRun, longest[i]) << backtest::kKinds[i].name;
+        EXPECT_EQ(s.kinds[i].hits, hits[i]) << backtest::kKinds[i].name;
     }
 }
 

@@ -1,0 +1,104 @@
+// The whole backtest of one history behind one call, for the command and the calculator's window
+// alike: read the file, choose its draw column and order, score the rules, give the verdict, and
+// optionally shuffle the draws and split the history by year. Plain C++, no Qt.
+//
+//   backtest::AnalysisOptions options;            // --column, --oldest-first, --shuffle, ...
+//   backtest::AnalysisResult r = backtest::AnalyseFile(path, options, [&](const Progress& p) {
+//       return !cancelRequested;                   // false stops the analysis
+//   });
+//   if (r.problem) ... FormatProblem(*r.problem)   // "FILE:LINE: message", or its template
+//   else ... FormatJson(r)                         // exactly what --json prints
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backtest/history_reader.h"
+#include "backtest/kinds.h"
+#include "backtest/problem.h"
+#include "backtest/rate_trace.h"
+#include "backtest/scorer.h"
+
+namespace backtest {
+
+enum class Order { kOldestFirst, kNewestFirst };
+
+struct AnalysisOptions {
+    std::string column;           // a header name or a column number from 1; empty to choose
+    std::optional<Order> order;   // given by the user; else from issue numbers or dates
+    std::uint64_t shuffles = 0;   // permutation test: how many shuffles of the draws, 0 for none
+    std::uint64_t seed = 0;       // of the shuffles
+    bool byYear = false;          // a summary per year (the lines must carry dates)
+    std::size_t tracePoints = 0;  // running totals kept for a chart, 0 for none
+};
+
+struct Progress {
+    enum class Stage { kReading, kShuffling };
+    Stage stage = Stage::kReading;
+    std::uint64_t done = 0;   // bytes read, or shuffles scored
+    std::uint64_t total = 0;  // bytes in the file (0 when unknown, as for a pipe), or shuffles
+};
+
+// Called now and then while the analysis runs, on its thread; returning false cancels it.
+using ProgressCallback = std::function<bool(const Progress&)>;
+
+// How the history was read.
+struct HistoryRead {
+    std::string name;  // as messages name the file: its path, or "(standard input)"
+    std::uint64_t draws = 0;
+    ColumnChoice column;
+    Order order = Order::kOldestFirst;
+    enum class OrderSource { kOption, kIssue, kDate, kAssumed };
+    OrderSource orderSource = OrderSource::kAssumed;  // kAssumed: the lines say nothing of it
+};
+
+struct ShuffleKind {
+    std::uint64_t atLeastAsExtreme = 0;  // shuffles whose |z| reached the history's
+    double share = 0;                    // of all shuffles
+};
+
+struct ShuffleResult {
+    std::uint64_t shuffles = 0;
+    std::uint64_t seed = 0;
+    std::array<ShuffleKind, kKindCount> kinds;
+};
+
+struct YearSummary {
+    int year = 0;
+    Summary summary;  // the predictions whose scored draw lies in that year; no verdict
+};
+
+struct AnalysisResult {
+    enum class Status { kDone, kFailed, kCancelled };
+    Status status = Status::kFailed;
+    std::optional<Problem> problem;  // when kFailed
+    HistoryRead read;
+    std::vector<Draw> draws;  // as scored: oldest first
+    Summary summary;
+    std::vector<TracePoint> trace;  // up to options.tracePoints points and the last
+    std::optional<ShuffleResult> shuffle;
+    std::vector<YearSummary> years;  // with options.byYear, oldest first
+};
+
+// How a history is named in messages: its path, or "(standard input)" for "-".
+std::string HistoryName(const std::string& path);
+
+// Reads the file at `path` ("-" for standard input) and analyses it.
+AnalysisResult AnalyseFile(const std::string& path, const AnalysisOptions& options,
+                           const ProgressCallback& progress = {});
+
+// The same for a history already open; `name` names it in messages, `totalBytes` (0 when
+// unknown) is passed on to `progress`.
+AnalysisResult AnalyseStream(std::istream& in, const std::string& name,
+                             const AnalysisOptions& options, const ProgressCallback& progress = {},
+                             std::uint64_t totalBytes = 0);
+
+// The analysis of draws already read, oldest first (for the tests and the simulation).
+AnalysisResult AnalyseDraws(const std::vector<Draw>& draws, const AnalysisOptions& options);
+
+}  // namespace backtest

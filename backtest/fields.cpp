@@ -1,0 +1,145 @@
+#include "backtest/fields.h"
+
+#include <cstdint>
+
+namespace backtest {
+namespace {
+
+bool IsMark(char c) {
+    return c == ',' || c == ';' || c == '\t';
+}
+
+bool IsBlank(char c) {
+    return c == ' ';
+}
+
+// Length of the UTF-8 sequence at the start of `s` and its code point; 0 when not UTF-8.
+std::size_t DecodeUtf8(std::string_view s, char32_t& code) {
+    const auto lead = static_cast<std::uint8_t>(s[0]);
+    std::size_t length = 0;
+    if (lead < 0x80) {
+        code = lead;
+        return 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0Fu;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07u;
+    } else {
+        return 0;
+    }
+    if (s.size() < length)
+        return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<std::uint8_t>(s[i]);
+        if ((next & 0xC0u) != 0x80)
+            return 0;
+        code = (code << 6) | (next & 0x3Fu);
+    }
+    return length;
+}
+
+// Punctuation, spaces and full-width forms: what a mistyped draw may hold, but no word.
+bool IsSymbol(char32_t code) {
+    return (code >= 0x80 && code <= 0xBF) || (code >= 0x2000 && code <= 0x206F) ||
+           (code >= 0x3000 && code <= 0x303F) || (code >= 0xFE30 && code <= 0xFE6F) ||
+           (code >= 0xFF00 && code <= 0xFF20) || (code >= 0xFF3B && code <= 0xFF40) ||
+           (code >= 0xFF5B && code <= 0xFF65) || (code >= 0xFFE0 && code <= 0xFFEF);
+}
+
+}  // namespace
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool IsOneDigit(std::string_view field) {
+    return field.size() == 1 && IsDigit(field[0]);
+}
+
+bool IsThreeDigits(std::string_view field) {
+    return field.size() == 3 && IsDigit(field[0]) && IsDigit(field[1]) && IsDigit(field[2]);
+}
+
+Separators SeparatorsOf(std::string_view line) {
+    bool quoted = false;
+    for (const char c : line) {
+        if (c == '"')
+            quoted = !quoted;
+        else if (!quoted && IsMark(c))
+            return Separators::kMarks;
+    }
+    return Separators::kBlanks;
+}
+
+bool SplitFields(std::string_view line, Separators separators, std::vector<std::string>& fields) {
+    fields.clear();
+    const bool marks = separators == Separators::kMarks;
+    const auto ends = [&](char c) { return marks ? IsMark(c) : IsBlank(c); };
+    std::size_t at = 0;
+    const auto skipBlanks = [&] {
+        while (at < line.size() && IsBlank(line[at]))
+            ++at;
+    };
+    skipBlanks();
+    while (at < line.size()) {
+        std::string field;
+        if (line[at] == '"') {
+            ++at;
+            while (true) {
+                const std::size_t quote = line.find('"', at);
+                if (quote == std::string_view::npos)
+                    return false;
+                field.append(line.substr(at, quote - at));
+                at = quote + 1;
+                if (at < line.size() && line[at] == '"') {
+                    field += '"';
+                    ++at;
+                } else {
+                    break;
+                }
+            }
+            skipBlanks();
+            if (at < line.size() && !ends(line[at]))
+                return false;
+        } else {
+            const std::size_t begin = at;
+            while (at < line.size() && !ends(line[at]))
+                ++at;
+            std::size_t end = at;
+            while (end > begin && IsBlank(line[end - 1]))
+                --end;
+            field.assign(line.substr(begin, end - begin));
+        }
+        fields.push_back(std::move(field));
+        if (at == line.size())
+            break;
+        ++at;  // the separator
+        skipBlanks();
+        if (marks && at == line.size())
+            fields.emplace_back();
+    }
+    while (!fields.empty() && fields.back().empty())
+        fields.pop_back();
+    return true;
+}
+
+bool HasWord(std::string_view line) {
+    while (!line.empty()) {
+        char32_t code = 0;
+        const std::size_t length = DecodeUtf8(line, code);
+        if (length == 0)
+            return true;
+        if ((code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z') ||
+            (code >= 0x80 && !IsSymbol(code)))
+            return true;
+        line.remove_prefix(length);
+    }
+    return false;
+}
+
+}  // namespace backtest

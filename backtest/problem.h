@@ -1,0 +1,99 @@
+// Why a history can't be read, as data: the kind of problem, where, and the words to fill in.
+// The core writes it in English; the command and the window translate the same templates.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Marks the templates for lupdate in the "Problem" context without including Qt.
+#ifndef QT_TRANSLATE_NOOP
+#define QT_TRANSLATE_NOOP(scope, x) x
+#endif
+
+namespace backtest {
+
+enum class ProblemKind {
+    kCannotOpen,     // %1: the system's reason
+    kCannotRead,     // %1: the system's reason
+    kNoDraw,         // %1: the line, quoted
+    kTooLong,        // %1: the byte limit, %2: the line's start, quoted
+    kBadQuotes,      // %1: the line, quoted
+    kAmbiguousDraw,  // %1: the candidates, as "3 (开奖号码: 123), 4 (试机号: 456)"
+    kAmbiguousHeader,  // %1: the columns the header names as the draw, as "2 (号码), 3 (开奖号码)"
+    kNoSuchColumn,       // %1: the option's value, %2: the header's columns
+    kColumnNeedsHeader,  // %1: the option's value
+    kNoDrawInColumn,     // %1: the column, %2: the line, quoted
+    kOutOfOrderOldest,   // %1: this line's issue or date, %2: the one before
+    kOutOfOrderNewest,   // %1: this line's issue or date, %2: the one before
+    kNoDateForYear,      //
+    kOneDraw,            //
+    kTooFewDraws,        // %1: the count
+};
+
+struct Problem {
+    ProblemKind kind = ProblemKind::kNoDraw;
+    std::string file;               // as messages name it: the path, or "(standard input)"
+    std::uint64_t line = 0;         // counted from 1; 0 when the problem is not on one line
+    std::vector<std::string> args;  // %1, %2, ...
+};
+
+// The English template of a kind, with %1, %2 for its words.
+inline const char* ProblemTemplate(ProblemKind kind) {
+    switch (kind) {
+        case ProblemKind::kCannotOpen:
+            return QT_TRANSLATE_NOOP("Problem", "cannot open: %1");
+        case ProblemKind::kCannotRead:
+            return QT_TRANSLATE_NOOP("Problem", "cannot read: %1");
+        case ProblemKind::kNoDraw:
+            return QT_TRANSLATE_NOOP("Problem", "no three-digit draw in %1");
+        case ProblemKind::kTooLong:
+            return QT_TRANSLATE_NOOP("Problem", "line longer than %1 bytes: %2");
+        case ProblemKind::kBadQuotes:
+            return QT_TRANSLATE_NOOP("Problem",
+                                     "a quoted field is not closed on its line, or text follows "
+                                     "its closing quote: %1");
+        case ProblemKind::kAmbiguousDraw:
+            return QT_TRANSLATE_NOOP("Problem",
+                                     "more than one column could hold the draw: columns %1; "
+                                     "choose one with --column NAME or --column N");
+        case ProblemKind::kAmbiguousHeader:
+            return QT_TRANSLATE_NOOP("Problem",
+                                     "the header names more than one draw column: columns %1; "
+                                     "choose one with --column NAME or --column N");
+        case ProblemKind::kNoSuchColumn:
+            return QT_TRANSLATE_NOOP("Problem", "no column %1; the columns are %2");
+        case ProblemKind::kColumnNeedsHeader:
+            return QT_TRANSLATE_NOOP("Problem",
+                                     "--column %1 names a column, but the file has no header line");
+        case ProblemKind::kNoDrawInColumn:
+            return QT_TRANSLATE_NOOP("Problem", "no three-digit draw in column %1: %2");
+        case ProblemKind::kOutOfOrderOldest:
+            return QT_TRANSLATE_NOOP("Problem",
+                                     "out of order: %1 follows %2, but the lines before run "
+                                     "oldest first; sort the file, or give its order with "
+                                     "--oldest-first or --newest-first");
+        case ProblemKind::kOutOfOrderNewest:
+            return QT_TRANSLATE_NOOP("Problem",
+                                     "out of order: %1 follows %2, but the lines before run "
+                                     "newest first; sort the file, or give its order with "
+                                     "--oldest-first or --newest-first");
+        case ProblemKind::kNoDateForYear:
+            return QT_TRANSLATE_NOOP("Problem",
+                                     "--by-year needs a date on every line, and this one has none");
+        case ProblemKind::kOneDraw:
+            return QT_TRANSLATE_NOOP("Problem", "1 draw; a backtest needs at least three");
+        case ProblemKind::kTooFewDraws:
+            return QT_TRANSLATE_NOOP("Problem", "%1 draws; a backtest needs at least three");
+    }
+    return "";
+}
+
+// "%1 ... %2" filled in with `args`.
+std::string FillTemplate(std::string_view text, const std::vector<std::string>& args);
+
+// "FILE:LINE: message" (or "FILE: message") in English.
+std::string FormatProblem(const Problem& problem);
+
+}  // namespace backtest

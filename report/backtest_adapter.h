@@ -1,0 +1,25 @@
+// The one call of the report window into the backtest.
+#pragma once
+
+#include <QString>
+#include <variant>
+
+#include "report/report_model.h"
+
+namespace report {
+
+// The reading was stopped by the progress callback.
+struct Cancelled {};
+
+using ReportOutcome = std::variant<ReportModel, ReportError, Cancelled>;
+
+// Reads the history at `path` and scores it as mosuan-backtest does with no options. Runs on
+// any thread; `progress` is called on the same one, often. Needs the backtest's Chinese
+// translation installed (InstallBacktestTranslation) for the words it shares with the command.
+ReportOutcome RunBacktest(const QString& path, const ProgressCallback& progress);
+
+// Installs, once, the Chinese words of the backtest's table, verdict and chart, whatever the
+// session's language: the report window is Chinese as the calculator is. GUI thread only.
+void InstallBacktestTranslation();
+
+}  // namespace report

@@ -1,0 +1,54 @@
+#include "report/open_report.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QPointer>
+
+#include "report/backtest_adapter.h"
+#include "report/file_chooser.h"
+#include "report/report_window.h"
+
+namespace report {
+namespace {
+
+// The open reports by their file; a closed one's entry turns null.
+QHash<QString, QPointer<ReportWindow>>& OpenWindows() {
+    static QHash<QString, QPointer<ReportWindow>> windows;
+    return windows;
+}
+
+// One name per file, however it was reached.
+QString FileKey(const QString& path) {
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+}  // namespace
+
+ReportWindow* OpenReport(const QString& path, QWidget* owner) {
+    const QString key = FileKey(path);
+    if (ReportWindow* open = OpenWindows().value(key)) {
+        open->Raise();
+        return open;
+    }
+    InstallBacktestTranslation();
+    auto* window = new ReportWindow(path, owner);
+    OpenWindows().removeIf([](const auto& entry) { return entry.value().isNull(); });
+    OpenWindows().insert(key, window);
+    return window;
+}
+
+ReportWindow* ChooseAndOpenReport(QWidget* owner) {
+    static QString lastFolder = QDir::homePath();
+    const QString path =
+        ChooseFile(owner, {FileRequest::Mode::kOpen, QStringLiteral("回测开奖历史"), lastFolder,
+                           QStringLiteral("开奖历史 (*.txt *.csv);;所有文件 (*)")});
+    if (path.isEmpty())
+        return nullptr;
+    lastFolder = QFileInfo(path).absolutePath();
+    return OpenReport(path, owner);
+}
+
+}  // namespace report

@@ -1,0 +1,43 @@
+// One backtest run on a thread of its own, so that a history of millions of draws never holds up
+// the calculator: the thread touches no widget and no Qt object of the GUI thread; what it finds
+// comes back as queued calls, on the GUI thread.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <thread>
+
+#include "report/backtest_adapter.h"
+
+namespace report {
+
+class ReportJob : public QObject {
+    Q_OBJECT
+  public:
+    explicit ReportJob(QString path, QObject* parent = nullptr);
+    // Asks the run to stop and returns at once: a run that can't stop yet ends on its own, and
+    // the thread is joined then or when the program ends.
+    ~ReportJob() override;
+    ReportJob(const ReportJob&) = delete;
+    ReportJob& operator=(const ReportJob&) = delete;
+
+    void Start();
+    // The outcome, once finished() has come; taken once.
+    ReportOutcome TakeOutcome();
+
+    // What the run and the job share; the job may go first.
+    struct State;
+
+  signals:
+    // Percent of the file read; at 100 the draws are being scored.
+    void progressed(int percent);
+    void finished();
+
+  private:
+    const QString path_;
+    std::shared_ptr<State> state_;
+    std::thread thread_;
+};
+
+}  // namespace report

@@ -1,0 +1,354 @@
+// The whole analysis of real-export shapes: which column and order each gives, what the JSON
+// says, and the permutation test, the years, progress and cancelling.
+#include "backtest/analysis.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "backtest/report_json.h"
+#include "steered_history.h"
+
+namespace {
+
+using backtest::AnalysisOptions;
+using backtest::AnalysisResult;
+using backtest::ColumnChoice;
+using backtest::HistoryRead;
+using backtest::Order;
+
+AnalysisResult Analyse(const std::string& text, const AnalysisOptions& options = {}) {
+    std::istringstream in(text);
+    return backtest::AnalyseStream(in, "h.csv", options);
+}
+
+std::string Joined(const std::vector<backtest::Draw>& draws) {
+    std::string text;
+    for (const backtest::Draw& d : draws)
+        text += std::string(backtest::DrawText(d)) + " ";
+    return text;
+}
+
+struct Export {
+    const char* name;
+    std::string text;
+    AnalysisOptions options;
+    const char* draws;  // as scored, oldest first
+    std::vector<std::size_t> columns;
+    ColumnChoice::Source columnSource;
+    const char* columnName;
+    Order order;
+    HistoryRead::OrderSource orderSource;
+};
+
+void PrintTo(const Export& e, std::ostream* out) {
+    *out << e.name;
+}
+
+AnalysisOptions Defaults() {
+    return AnalysisOptions();
+}
+
+AnalysisOptions Column(const char* column) {
+    AnalysisOptions options;
+    options.column = column;
+    return options;
+}
+
+AnalysisOptions Ordered(Order order) {
+    AnalysisOptions options;
+    options.order = order;
+    return options;
+}
+
+class ExportShapes : public testing::TestWithParam<Export> {};
+
+TEST_P(ExportShapes, GiveTheirColumnAndOrder) {
+    const Export& e = GetParam();
+    const AnalysisResult r = Analyse(e.text, e.options);
+    ASSERT_EQ(r.problem, std::nullopt) << backtest::FormatProblem(*r.problem);
+    EXPECT_EQ(r.status, AnalysisResult::Status::kDone);
+    EXPECT_EQ(Joined(r.draws), e.draws);
+    EXPECT_EQ(r.read.column.columns, e.columns);
+    EXPECT_EQ(r.read.column.source, e.columnSource);
+    EXPECT_EQ(r.read.column.name, e.columnName);
+    EXPECT_EQ(r.read.order, e.order);
+    EXPECT_EQ(r.read.orderSource, e.orderSource);
+    EXPECT_EQ(r.summary.draws, r.draws.size());
+}
+
+constexpr auto kOption = ColumnChoice::Source::kOption;
+constexpr auto kHeader = ColumnChoice::Source::kHeader;
+constexpr auto kOnly = ColumnChoice::Source::kOnlyCandidate;
+constexpr auto kOldest = Order::kOldestFirst;
+constexpr auto kNewest = Order::kNewestFirst;
+constexpr auto kByIssue = HistoryRead::OrderSource::kIssue;
+constexpr auto kByDate = HistoryRead::OrderSource::kDate;
+constexpr auto kByOption = HistoryRead::OrderSource::kOption;
+constexpr auto kAssumed = HistoryRead::OrderSource::kAssumed;
+
+INSTANTIATE_TEST_SUITE_P(
+    Exports, ExportShapes,
+    testing::Values(
+        Export{"ChineseIssueDateDrawTrial",
+               "期号,开奖日期,开奖号码,试机号\n2024001,2024-01-01,123,456\n"
+               "2024002,2024-01-02,789,012\n2024003,2024-01-03,345,678\n",
+               Defaults(),
+               "123 789 345 ",
+               {3},
+               kHeader,
+               "开奖号码",
+               kOldest,
+               kByIssue},
+        Export{"ChineseNewestFirstByIssue",
+               "期号,开奖日期,开奖号码,试机号\n2024003,2024-01-03(三),345,678\n"
+               "2024002,2024-01-02(二),789,012\n2024001,2024-01-01(一),123,456\n",
+               Defaults(),
+               "123 789 345 ",
+               {3},
+               kHeader,
+               "开奖号码",
+               kNewest,
+               kByIssue},
+        Export{"EnglishNewestFirstByDate",
+               "Date,Winning Numbers,Trial Number\n2024/01/03,345,678\n2024/01/02,789,012\n"
+               "2024/01/01,123,456\n",
+               Defaults(),
+               "123 789 345 ",
+               {2},
+               kHeader,
+               "Winning Numbers",
+               kNewest,
+               kByDate},
+        Export{"ChineseDatesInWords",
+               "开奖日期\t开奖号\n2024年1月3日\t345\n2024年1月2日\t789\n2024年1月1日\t123\n",
+               Defaults(),
+               "123 789 345 ",
+               {2},
+               kHeader,
+               "开奖号",
+               kNewest,
+               kByDate},
+        Export{"SeparateDigitColumns",
+               "期号,开奖日期,百位,十位,个位\n2024001,2024-01-01,1,2,3\n"
+               "2024002,2024-01-02,7,8,9\n2024003,2024-01-03,3,4,5\n",
+               Defaults(),
+               "123 789 345 ",
+               {3, 4, 5},
+               kOnly,
+               "百位 十位 个位",
+               kOldest,
+               kByIssue},
+        Export{"QuotedFieldsWithCommas",
+               "\"issue\",\"note\",\"draw\"\n\"2024001\",\"a, b\",\"123\"\n"
+               "\"2024002\",\"c, \"\"d\"\"\",\"789\"\n\"2024003\",\"\",\"345\"\n",
+               Defaults(),
+               "123 789 345 ",
+               {3},
+               kHeader,
+               "draw",
+               kOldest,
+               kByIssue},
+        Export{"DrawByColumnName",
+               "期号,甲,乙\n2024001,111,123\n2024002,222,789\n2024003,333,345\n",
+               Column("乙"),
+               "123 789 345 ",
+               {3},
+               kOption,
+               "乙",
+               kOldest,
+               kByIssue},
+        Export{"DrawByColumnNumberWithoutHeader",
+               "2024001,111,123\n2024002,222,789\n2024003,333,345\n",
+               Column("3"),
+               "123 789 345 ",
+               {3},
+               kOption,
+               "",
+               kOldest,
+               kByIssue},
+        Export{"BareDrawsAssumedOldestFirst",
+               "123\n789\n345\n",
+               Defaults(),
+               "123 789 345 ",
+               {1},
+               kOnly,
+               "",
+               kOldest,
+               kAssumed},
+        Export{"NewestFirstOption",
+               "123\n789\n345\n",
+               Ordered(kNewest),
+               "345 789 123 ",
+               {1},
+               kOnly,
+               "",
+               kNewest,
+               kByOption},
+        // The option wins over the lines: here it says the dates are not to be trusted.
+        Export{"OldestFirstOptionOverDates",
+               "date,draw\n2024-01-03,345\n2024-01-02,789\n2024-01-09,123\n",
+               Ordered(kOldest),
+               "345 789 123 ",
+               {2},
+               kHeader,
+               "draw",
+               kOldest,
+               kByOption}),
+    [](const testing::TestParamInfo<Export>& e) { return e.param.name; });
+
+TEST(Analysis, NewestFirstScoresTheReversedDraws) {
+    const std::vector<backtest::Draw> draws = steered::History(
+        steered::Mixed({{steered::kGold, 30}, {steered::kNone, 40}, {steered::kAll, 20}}));
+    std::string text = "date,draw\n";
+    for (std::size_t i = draws.size(); i-- > 0;) {
+        char date[16];
+        std::snprintf(date, sizeof date, "2023-%02d-%02d,", static_cast<int>(1 + i / 28),
+                      static_cast<int>(1 + i % 28));
+        text.append(date).append(backtest::DrawText(draws[i])).append("\n");
+    }
+    const AnalysisResult read = Analyse(text);
+    const AnalysisResult direct = backtest::AnalyseDraws(draws, {});
+    ASSERT_EQ(read.status, AnalysisResult::Status::kDone);
+    EXPECT_EQ(read.read.order, kNewest);
+    for (std::size_t i = 0; i < backtest::kKindCount; ++i) {
+        EXPECT_EQ(read.summary.kinds[i].hits, direct.summary.kinds[i].hits);
+        EXPECT_EQ(read.summary.kinds[i].longestMissRun, direct.summary.kinds[i].longestMissRun);
+    }
+    EXPECT_EQ(read.summary.kinds[0].hits, 50u);
+}
+
+// Every kind better than chance: the list is valid JSON with its separators, and p values
+// below the smallest double are null beside their log10.
+TEST(Json, ListsEveryKindAndKeepsUnderflowingPValuesInLogForm) {
+    const AnalysisResult r = backtest::AnalyseDraws(
+        steered::History(std::vector<steered::Step>(3000, steered::kAll)), {});
+    const std::string json = backtest::FormatJson(r);
+    EXPECT_NE(
+        json.find(
+            R"("better_than_chance": ["gold", "silver", "auxiliary", "gold_or_silver", "any"])"),
+        std::string::npos)
+        << json;
+    // Gold: 3000 of 3000 at 0.271, p = 0.271^3000 = 10^-1701.0.
+    const std::string gold = json.substr(json.find("\"gold\": {"));
+    EXPECT_EQ(gold.find("\"p\": null"), gold.find("\"p\": "));
+    const std::size_t log = gold.find("\"log10_p\": ");
+    ASSERT_NE(log, std::string::npos);
+    EXPECT_NEAR(std::stod(gold.substr(log + 11)), 3000 * std::log10(0.271), 1e-6);
+    // The earlier half's 1500 of 1500 and the later half's one-sided p, likewise.
+    const std::string earlier = gold.substr(gold.find("\"earlier_half\""));
+    const std::size_t earlierLog = earlier.find("\"log10_p\": ");
+    EXPECT_NEAR(std::stod(earlier.substr(earlierLog + 11)), 1500 * std::log10(0.271), 1e-6);
+    const std::string later = gold.substr(gold.find("\"later_half\""));
+    const std::size_t laterLog = later.find("\"log10_p_above\": ");
+    EXPECT_NEAR(std::stod(later.substr(laterLog + 17)), 1500 * std::log10(0.271), 1e-6);
+    EXPECT_EQ(json.find("\"p\": 0,"), std::string::npos);
+    EXPECT_EQ(json.find("\"p_above\": 0,"), std::string::npos);
+}
+
+TEST(Json, NamesFromTheFileAreEscaped) {
+    const AnalysisResult r =
+        Analyse("issue,\"say \"\"draw\"\"\\\"\n1,123\n2,456\n3,789\n", Column("2"));
+    ASSERT_EQ(r.status, AnalysisResult::Status::kDone);
+    const std::string json = backtest::FormatJson(r);
+    EXPECT_NE(json.find(R"("name": "say \"draw\"\\")"), std::string::npos) << json;
+}
+
+TEST(Shuffle, SameSeedSameShares) {
+    const std::vector<backtest::Draw> draws = steered::History(
+        steered::Mixed({{steered::kGold, 60}, {steered::kNone, 60}, {steered::kAuxiliary, 60}}));
+    AnalysisOptions options;
+    options.shuffles = 200;
+    options.seed = 7;
+    const AnalysisResult a = backtest::AnalyseDraws(draws, options);
+    const AnalysisResult b = backtest::AnalyseDraws(draws, options);
+    ASSERT_TRUE(a.shuffle && b.shuffle);
+    for (std::size_t i = 0; i < backtest::kKindCount; ++i) {
+        EXPECT_EQ(a.shuffle->kinds[i].atLeastAsExtreme, b.shuffle->kinds[i].atLeastAsExtreme);
+        EXPECT_DOUBLE_EQ(a.shuffle->kinds[i].share,
+                         static_cast<double>(a.shuffle->kinds[i].atLeastAsExtreme) / 200);
+    }
+}
+
+// Draws that follow the rules in order lose that when shuffled: every kind hits every time, and
+// no shuffle comes near.
+TEST(Shuffle, OrderThatMattersIsRare) {
+    AnalysisOptions options;
+    options.shuffles = 50;
+    const AnalysisResult r = backtest::AnalyseDraws(
+        steered::History(std::vector<steered::Step>(300, steered::kAll)), options);
+    ASSERT_TRUE(r.shuffle);
+    for (const backtest::ShuffleKind& k : r.shuffle->kinds)
+        EXPECT_EQ(k.atLeastAsExtreme, 0u);
+}
+
+TEST(ByYear, SplitsByTheYearOfTheScoredDraw) {
+    AnalysisOptions options;
+    options.byYear = true;
+    const AnalysisResult r = Analyse(
+        "date,draw\n2022-12-30,123\n2022-12-31,456\n2023-01-01,789\n2023-01-02,012\n"
+        "2024-01-01,345\n",
+        options);
+    ASSERT_EQ(r.status, AnalysisResult::Status::kDone);
+    ASSERT_EQ(r.years.size(), 2u);
+    EXPECT_EQ(r.years[0].year, 2023);
+    EXPECT_EQ(r.years[0].summary.predictions, 2u);
+    EXPECT_EQ(r.years[1].year, 2024);
+    EXPECT_EQ(r.years[1].summary.predictions, 1u);
+    const AnalysisResult undated = Analyse("123\n456\n789\n", options);
+    ASSERT_TRUE(undated.problem);
+    EXPECT_EQ(backtest::FormatProblem(*undated.problem),
+              "h.csv:1: --by-year needs a date on every line, and this one has none");
+}
+
+TEST(Progress, ReportsBytesAndCancels) {
+    std::string text;
+    for (int i = 0; i < 50000; ++i)
+        text += std::to_string(100 + i % 900) + "\n";
+    std::vector<std::uint64_t> seen;
+    std::istringstream in(text);
+    const AnalysisResult done = backtest::AnalyseStream(
+        in, "h.csv", {},
+        [&](const backtest::Progress& p) {
+            seen.push_back(p.done);
+            EXPECT_EQ(p.total, text.size());
+            return true;
+        },
+        text.size());
+    EXPECT_EQ(done.status, AnalysisResult::Status::kDone);
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_EQ(seen.back(), text.size());
+
+    std::istringstream again(text);
+    int calls = 0;
+    const AnalysisResult cancelled = backtest::AnalyseStream(
+        again, "h.csv", {}, [&](const backtest::Progress&) { return ++calls < 2; }, text.size());
+    EXPECT_EQ(cancelled.status, AnalysisResult::Status::kCancelled);
+    EXPECT_EQ(calls, 2);
+}
+
+TEST(Progress, CountsShufflesAndCancelsBetweenThem) {
+    AnalysisOptions options;
+    options.shuffles = 100;
+    std::istringstream in("123\n456\n789\n012\n345\n");
+    std::uint64_t shuffled = 0;
+    const AnalysisResult r =
+        backtest::AnalyseStream(in, "h.csv", options, [&](const backtest::Progress& p) {
+            if (p.stage != backtest::Progress::Stage::kShuffling)
+                return true;
+            EXPECT_EQ(p.total, 100u);
+            EXPECT_EQ(p.done, shuffled);
+            return ++shuffled < 10;
+        });
+    EXPECT_EQ(r.status, AnalysisResult::Status::kCancelled);
+    EXPECT_FALSE(r.shuffle);
+    EXPECT_EQ(shuffled, 10u);
+}
+
+}  // namespace

@@ -1,0 +1,572 @@
+// The backtest report window as the calculator opens it: a history dropped on the window, or
+// chosen from its background's menu; its table, verdict and saved files against what the
+// command itself prints for the same history; a large history cancelled while the calculator
+// keeps answering; a bad history answered by a message box and no report.
+#include <QAccessible>
+#include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPointer>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "banker/banker.h"
+#include "common/typing.h"
+#include "platform/tapplication.h"
+#include "platform/tlabel.h"
+#include "platform/trzbutton.h"
+#include "platform/trzedit.h"
+#include "report/file_chooser.h"
+#include "report/open_report.h"
+#include "report/report_window.h"
+#include "window/form1.h"
+#include "window/report_entry.h"
+
+using report::ReportWindow;
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+QByteArray RunCommand(const QStringList& arguments, const QString& lang) {
+    QProcess command;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LANG"), lang);
+    env.insert(QStringLiteral("LC_ALL"), lang);
+    env.remove(QStringLiteral("LANGUAGE"));
+    command.setProcessEnvironment(env);
+    command.start(QStringLiteral(MOSUAN_BACKTEST), arguments);
+    if (!command.waitForFinished(60000) || command.exitCode() != 0)
+        return {};
+    return command.readAllStandardOutput();
+}
+
+QList<ReportWindow*> ReportWindows() {
+    QList<ReportWindow*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<ReportWindow*>(widget))
+            windows << window;
+    }
+    return windows;
+}
+
+// The report window of `path` once it shows its report, or null.
+ReportWindow* WaitForReport() {
+    ReportWindow* found = nullptr;
+    (void)QTest::qWaitFor(
+        [&] {
+            for (ReportWindow* window : ReportWindows()) {
+                if (window->findChild<QTableWidget*>(QStringLiteral("kinds")) != nullptr)
+                    found = window;
+            }
+            return found != nullptr;
+        },
+        kWaitMs);
+    return found;
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QString Percent(double fraction) {
+    return QString::number(100 * fraction, 'f', 1) + QLatin1Char('%');
+}
+
+// Runs `act`, which opens a modal message box; returns the box's text after closing it with
+// Enter, or nothing when no box came.
+std::optional<QString> MessageBoxText(const std::function<void()>& act) {
+    std::optional<QString> text;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            text = box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    poll.start(20);
+    act();
+    (void)QTest::qWaitFor([&] { return text.has_value(); }, 3000);
+    return text;
+}
+
+}  // namespace
+
+class TestReport : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init();
+    void cleanup();
+    void droppedHistoryReportsAsTheCommand();
+    void backgroundMenu_data();
+    void backgroundMenu();
+    void menuKey_data();
+    void menuKey();
+    void menuRemembersFolderAndRaisesOpenReport();
+    void savesChartAndReport_data();
+    void savesChartAndReport();
+    void saveFailureIsShown_data();
+    void saveFailureIsShown();
+    void keyboardAndScreenReader();
+    void largeHistoryCancelledWhileCalculatorAnswers();
+    void badHistoryShowsErrorAndNoReport_data();
+    void badHistoryShowsErrorAndNoReport();
+
+  private:
+    // Right-clicks `at` in the calculator; returns the texts of the menu that opened (empty
+    // when none did), after `onMenu` has dealt with it (by default Escape closes it).
+    QStringList RightClick(QPoint at, const std::function<void(QMenu*)>& onMenu = {});
+    QStringList MenuOpenedBy(const std::function<void()>& act,
+                             const std::function<void(QMenu*)>& onMenu = {});
+
+    std::unique_ptr<TForm1> form_;
+    QTemporaryDir dir_;
+    QString history_;  // a copy of the sample history in dir_
+};
+
+void TestReport::init() {
+    QVERIFY(dir_.isValid());
+    history_ = dir_.filePath(QStringLiteral("sample.csv"));
+    QFile::remove(history_);
+    QVERIFY(QFile::copy(QStringLiteral(SAMPLE_HISTORY), history_));
+    form_ = std::make_unique<TForm1>();
+    form_->show();
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+}
+
+void TestReport::cleanup() {
+    report::SetFileChooser({});
+    form_.reset();  // its report windows with it
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(ReportWindows().isEmpty());
+}
+
+QStringList TestReport::RightClick(QPoint at, const std::function<void(QMenu*)>& onMenu) {
+    // Through the window, as the system delivers it: Qt makes the context-menu event of it.
+    return MenuOpenedBy([&] { QTest::mouseClick(form_->windowHandle(), Qt::RightButton, {}, at); },
+                        onMenu);
+}
+
+QStringList TestReport::MenuOpenedBy(const std::function<void()>& act,
+                                     const std::function<void(QMenu*)>& onMenu) {
+    QStringList texts;
+    bool answered = false;
+    QTimer::singleShot(50, [&] {
+        answered = true;
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr)
+            return;
+        for (QAction* action : menu->actions())
+            texts << action->text();
+        if (onMenu)
+            onMenu(menu);
+        else
+            QTest::keyClick(menu, Qt::Key_Escape);
+    });
+    act();
+    (void)QTest::qWaitFor([&] { return answered; }, 2000);
+    return texts;
+}
+
+void TestReport::droppedHistoryReportsAsTheCommand() {
+    // Dropped on the background picture, below the banner and away from the controls.
+    const QPoint where(20, 200);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(history_)});
+    QDragEnterEvent enter(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form_.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(where), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form_.get(), &drop);
+    QVERIFY(drop.isAccepted());
+
+    ReportWindow* window = WaitForReport();
+    QVERIFY(window != nullptr);
+    QVERIFY(window->isVisible());
+    const QByteArray json = RunCommand({QStringLiteral("--json"), history_}, QStringLiteral("C"));
+    const QJsonObject result = QJsonDocument::fromJson(json).object();
+    QVERIFY(!result.isEmpty());
+
+    auto* howRead = window->findChild<QLabel*>(QStringLiteral("howRead"));
+    QVERIFY(howRead->text().contains(QStringLiteral("%1 期开奖").arg(result[u"draws"].toInt())));
+    const QStringList kinds{QStringLiteral("gold"), QStringLiteral("silver"),
+                            QStringLiteral("auxiliary"), QStringLiteral("gold_or_silver"),
+                            QStringLiteral("any")};
+    auto* table = window->findChild<QTableWidget*>(QStringLiteral("kinds"));
+    auto* halves = window->findChild<QTableWidget*>(QStringLiteral("halves"));
+    QCOMPARE(table->rowCount(), kinds.size());
+    QCOMPARE(halves->rowCount(), kinds.size());
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const QJsonObject kind = result[u"kinds"].toObject()[kinds[row]].toObject();
+        QVERIFY2(!kind.isEmpty(), qPrintable(kinds[row]));
+        QCOMPARE(table->item(row, 1)->text(), QString::number(kind[u"hits"].toInteger()));
+        QCOMPARE(table->item(row, 2)->text(), Percent(kind[u"rate"].toDouble()));
+        const QJsonObject interval = kind[u"rate_interval"].toObject();
+        QCOMPARE(table->item(row, 3)->text(),
+                 QString::number(100 * interval[u"low"].toDouble(), 'f', 1) + QStringLiteral("–") +
+                     Percent(interval[u"high"].toDouble()));
+        QCOMPARE(table->item(row, 4)->text(), Percent(kind[u"chance"].toDouble()));
+        QCOMPARE(table->item(row, 5)->text(),
+                 QString::number(kind[u"expected"].toDouble(), 'f', 2));
+        QCOMPARE(table->item(row, 6)->text(), QString::number(kind[u"z"].toDouble(), 'f', 2));
+        QCOMPARE(table->item(row, 8)->text(), QString::number(kind[u"holm_p"].toDouble(), 'f', 4));
+        QCOMPARE(halves->item(row, 1)->text(),
+                 Percent(kind[u"earlier_half"].toObject()[u"rate"].toDouble()));
+        QCOMPARE(halves->item(row, 3)->text(),
+                 Percent(kind[u"later_half"].toObject()[u"rate"].toDouble()));
+        QCOMPARE(halves->item(row, 5)->text(),
+                 QString::number(kind[u"longest_miss_run"].toInteger()));
+        const QJsonObject reference = kind[u"miss_run_reference"].toObject();
+        QCOMPARE(halves->item(row, 6)->text(), QStringLiteral("%1–%2")
+                                                   .arg(reference[u"low"].toInteger())
+                                                   .arg(reference[u"high"].toInteger()));
+    }
+    // The verdict and its caveat in the command's own Chinese words; none of the sample's kinds
+    // is better than chance.
+    QVERIFY(result[u"better_than_chance"].toArray().isEmpty());
+    const QString chinese =
+        QString::fromUtf8(RunCommand({history_}, QStringLiteral("zh_CN.UTF-8")));
+    const QString verdict = window->findChild<QLabel*>(QStringLiteral("verdict"))->text();
+    const QString caveat = window->findChild<QLabel*>(QStringLiteral("caveat"))->text();
+    QVERIFY2(verdict.startsWith(QStringLiteral("结论：没有一类预测")), qPrintable(verdict));
+    QVERIFY(!caveat.isEmpty());
+    QVERIFY2(chinese.contains(QLatin1Char('\n') + verdict), qPrintable(chinese));
+    QVERIFY2(chinese.contains(caveat + QLatin1Char('\n')), qPrintable(chinese));
+    QVERIFY(QString::fromUtf8(RunCommand({history_}, QStringLiteral("C")))
+                .contains(QStringLiteral("no kind did better")));
+}
+
+void TestReport::backgroundMenu_data() {
+    QTest::addColumn<QString>("control");  // where the right click lands
+    QTest::addColumn<bool>("ours");        // the report's menu opens
+    QTest::addColumn<bool>("anyMenu");
+    QTest::newRow("background picture") << QStringLiteral("Image2") << true << true;
+    QTest::newRow("banner") << QStringLiteral("Image1") << true << true;
+    QTest::newRow("caption label") << QStringLiteral("Label3") << true << true;
+    QTest::newRow("result label") << QStringLiteral("a1") << true << true;
+    QTest::newRow("current-draw field") << QStringLiteral("s1") << false << true;
+    QTest::newRow("previous-draw field") << QStringLiteral("s2") << false << true;
+    QTest::newRow("button") << QStringLiteral("RzButton1") << false << false;
+}
+
+void TestReport::backgroundMenu() {
+    QFETCH(QString, control);
+    QFETCH(bool, ours);
+    QFETCH(bool, anyMenu);
+    auto* widget = form_->findChild<QWidget*>(control);
+    QVERIFY(widget != nullptr);
+    // A point of the control that no other control covers.
+    QPoint at = widget->geometry().topLeft() + QPoint(2, 2);
+    if (control == QLatin1String("Image2"))
+        at = QPoint(20, 200);
+    QVERIFY(form_->childAt(at) == widget);
+    const QString s1 = form_->s1->text();
+    const QStringList texts = RightClick(at);
+    QCOMPARE(texts.contains(ReportEntry::kMenuText), ours);
+    QCOMPARE(!texts.isEmpty(), anyMenu);
+    if (ours)
+        QCOMPARE(texts.size(), 1);
+    // Nothing else happened: no report, no calculation.
+    QVERIFY(ReportWindows().isEmpty());
+    QCOMPARE(form_->a1->Caption(), QStringLiteral("8"));
+    QCOMPARE(form_->s1->text(), s1);
+}
+
+void TestReport::menuKey_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("ours");
+    QTest::newRow("button") << QStringLiteral("RzButton1") << true;
+    QTest::newRow("current-draw field") << QStringLiteral("s1") << false;
+}
+
+// The keyboard's way to the menu: the menu key, where no field has a menu of its own.
+void TestReport::menuKey() {
+    QFETCH(QString, focus);
+    QFETCH(bool, ours);
+    form_->findChild<QWidget*>(focus)->setFocus(Qt::TabFocusReason);
+    // What the platform makes of the menu key (the offscreen platform makes nothing of it).
+    const QStringList texts = MenuOpenedBy([] {
+        QWidget* focused = QApplication::focusWidget();
+        const QPoint centre = focused->rect().center();
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, centre, focused->mapToGlobal(centre));
+        QApplication::sendEvent(focused, &key);
+    });
+    QVERIFY(!texts.isEmpty());
+    QCOMPARE(texts.contains(ReportEntry::kMenuText), ours);
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+}
+
+void TestReport::menuRemembersFolderAndRaisesOpenReport() {
+    QList<report::FileRequest> requests;
+    QString answer = history_;
+    report::SetFileChooser([&](QWidget*, const report::FileRequest& request) {
+        requests << request;
+        return answer;
+    });
+    const auto chooseFromMenu = [&] {
+        RightClick(QPoint(20, 200), [](QMenu* menu) {
+            QTest::mouseClick(menu, Qt::LeftButton, {},
+                              menu->actionGeometry(menu->actions().constFirst()).center());
+        });
+    };
+    chooseFromMenu();
+    ReportWindow* first = WaitForReport();
+    QVERIFY(first != nullptr);
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests[0].mode, report::FileRequest::Mode::kOpen);
+    QVERIFY(requests[0].filter.contains(QStringLiteral("*.txt")));
+    QVERIFY(requests[0].filter.contains(QStringLiteral("*.csv")));
+
+    // The same file again, by another spelling of its path: its window comes to the front.
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    answer = dir_.path() + QStringLiteral("/./sample.csv");
+    chooseFromMenu();
+    QCOMPARE(requests.size(), 2);
+    QCOMPARE(requests[1].start, dir_.path());  // the folder of the last one chosen
+    QVERIFY(QTest::qWaitForWindowActive(first));
+    QCOMPARE(ReportWindows().size(), 1);
+
+    // Cancelled: nothing opens.
+    answer.clear();
+    chooseFromMenu();
+    QCOMPARE(requests.size(), 3);
+    QCOMPARE(ReportWindows().size(), 1);
+}
+
+void TestReport::savesChartAndReport_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("name");  // as the user types it
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("PNG") << QStringLiteral("savePng") << QStringLiteral("chart.png")
+                         << QStringLiteral("chart.png");
+    QTest::newRow("SVG, suffix added")
+        << QStringLiteral("saveSvg") << QStringLiteral("chart") << QStringLiteral("chart.svg");
+    QTest::newRow("text") << QStringLiteral("saveText") << QStringLiteral("report.txt")
+                          << QStringLiteral("report.txt");
+    QTest::newRow("JSON") << QStringLiteral("saveJson") << QStringLiteral("report.json")
+                          << QStringLiteral("report.json");
+}
+
+void TestReport::savesChartAndReport() {
+    QFETCH(QString, button);
+    QFETCH(QString, name);
+    QFETCH(QString, saved);
+    QList<report::FileRequest> requests;
+    report::SetFileChooser([&](QWidget*, const report::FileRequest& request) {
+        requests << request;
+        return dir_.filePath(name);
+    });
+    report::OpenReport(history_, form_.get());
+    ReportWindow* window = WaitForReport();
+    QVERIFY(window != nullptr);
+    QTest::mouseClick(window->findChild<QPushButton*>(button), Qt::LeftButton);
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests[0].mode, report::FileRequest::Mode::kSave);
+    QVERIFY(requests[0].start.startsWith(dir_.filePath(QStringLiteral("sample."))));
+
+    QFile file(dir_.filePath(saved));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    file.remove();
+    if (saved.endsWith(QLatin1String(".png"))) {
+        QImage picture = QImage::fromData(bytes, "PNG");
+        QCOMPARE(picture.size(), ReportWindow::kChartSize);
+    } else if (saved.endsWith(QLatin1String(".svg"))) {
+        QVERIFY(bytes.contains("<svg width=\"960\" height=\"540\""));
+        QVERIFY(bytes.contains("</svg>"));
+    } else if (saved.endsWith(QLatin1String(".json"))) {
+        QCOMPARE(bytes, RunCommand({QStringLiteral("--json"), history_}, QStringLiteral("C")));
+    } else {
+        // The command's Chinese table word for word, after the file's name and how it was read.
+        const QByteArray table = RunCommand({history_}, QStringLiteral("zh_CN.UTF-8"));
+        QVERIFY(!table.isEmpty());
+        QVERIFY(bytes.startsWith(QStringLiteral("文件：sample.csv\n").toUtf8()));
+        QVERIFY2(bytes.contains(table), bytes.constData());
+    }
+}
+
+void TestReport::saveFailureIsShown_data() {
+    QTest::addColumn<QString>("button");
+    QTest::newRow("chart") << QStringLiteral("savePng");
+    QTest::newRow("JSON") << QStringLiteral("saveJson");
+}
+
+void TestReport::saveFailureIsShown() {
+    QFETCH(QString, button);
+    const QString missing = dir_.filePath(QStringLiteral("no-such-folder/out"));
+    report::SetFileChooser([&](QWidget*, const report::FileRequest&) { return missing; });
+    report::OpenReport(history_, form_.get());
+    ReportWindow* window = WaitForReport();
+    QVERIFY(window != nullptr);
+    const std::optional<QString> text = MessageBoxText(
+        [&] { QTest::mouseClick(window->findChild<QPushButton*>(button), Qt::LeftButton); });
+    QVERIFY(text.has_value());
+    QVERIFY2(text->startsWith(QStringLiteral("无法")), qPrintable(*text));
+    QVERIFY2(text->contains(missing), qPrintable(*text));
+    QVERIFY(window->isVisible());  // the report stays
+}
+
+void TestReport::keyboardAndScreenReader() {
+    report::OpenReport(history_, form_.get());
+    ReportWindow* window = WaitForReport();
+    QVERIFY(window != nullptr);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    auto* table = window->findChild<QTableWidget*>(QStringLiteral("kinds"));
+    QCOMPARE(QApplication::focusWidget(), table);
+
+    // The table is a table with column headings, the verdict is read as it stands.
+    QAccessibleInterface* tableView = QAccessible::queryAccessibleInterface(table);
+    QCOMPARE(tableView->role(), QAccessible::Table);
+    QVERIFY(!tableView->text(QAccessible::Name).isEmpty());
+    QVERIFY(tableView->tableInterface() != nullptr);
+    QCOMPARE(tableView->tableInterface()->columnCount(), 9);
+    QCOMPARE(tableView->tableInterface()->rowCount(), 5);
+    auto* verdict = window->findChild<QLabel*>(QStringLiteral("verdict"));
+    QAccessibleInterface* verdictText = QAccessible::queryAccessibleInterface(verdict);
+    QCOMPARE(verdictText->text(QAccessible::Name), verdict->text());
+    QCOMPARE(verdictText->text(QAccessible::Description),
+             window->findChild<QLabel*>(QStringLiteral("caveat"))->text());
+
+    // Tab walks down the page, every button has its key, and Escape closes the window.
+    QTest::keyClick(table, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("halves"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), verdict);
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+        QVERIFY2(button->text().contains(QLatin1Char('&')), qPrintable(button->text()));
+    const QPointer<ReportWindow> alive(window);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(alive.isNull());
+    // The calculator is still there and its own keys unchanged.
+    QVERIFY(form_->isVisible());
+}
+
+void TestReport::largeHistoryCancelledWhileCalculatorAnswers() {
+    // Eight million draws: seconds of reading, long enough to act while it goes on.
+    const QString large = dir_.filePath(QStringLiteral("large.txt"));
+    {
+        QByteArray block;
+        for (int i = 0; i < 100000; ++i)
+            block += QByteArray::number(100 + (i * 7919) % 900) + '\n';
+        QFile file(large);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 80; ++i)
+            QCOMPARE(file.write(block), block.size());
+    }
+    const QPointer<ReportWindow> window = report::OpenReport(large, form_.get());
+    QVERIFY(window != nullptr);
+    QVERIFY(QTest::qWaitFor([&] { return window && window->isVisible(); }, kWaitMs));
+    auto* progress = window->findChild<QProgressBar*>(QStringLiteral("progress"));
+    QVERIFY(progress != nullptr);
+    QVERIFY(QTest::qWaitFor([&] { return progress->value() > 0; }, kWaitMs));
+
+    // The calculator answers a press while the history is being read.
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    form_->s2->selectAll();
+    TypeText(form_->s2, QStringLiteral("271"));
+    form_->s1->selectAll();
+    TypeText(form_->s1, QStringLiteral("946"));
+    QTest::mouseClick(form_->RzButton1, Qt::LeftButton);
+    const banker::BankerResult expected = banker::CalculateBankers("271", "946");
+    QCOMPARE(form_->a1->Caption(), QString::fromStdString(expected.Gold));
+    QCOMPARE(form_->a2->Caption(), QString::fromStdString(expected.Silver));
+    QCOMPARE(form_->a3->Caption(), QString::fromStdString(expected.Auxiliary));
+    QVERIFY(window);
+    QVERIFY2(progress->value() < 100, "the history was read before the press: make it longer");
+
+    const std::optional<QString> box = MessageBoxText([&] {
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cancel")),
+                          Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    QVERIFY(!box.has_value());
+    QVERIFY(window.isNull());
+    QVERIFY(ReportWindows().isEmpty());
+}
+
+void TestReport::badHistoryShowsErrorAndNoReport_data() {
+    QTest::addColumn<QByteArray>("content");  // empty: the name is a folder
+    QTest::addColumn<QString>("where");       // after the file's path
+    QTest::addColumn<QString>("words");       // what is wrong, in Chinese
+    QTest::addColumn<QString>("quoted");      // the line, as the message quotes it
+    QTest::newRow("no draw on a line")
+        << QByteArray("期号,日期,开奖号码\n2024001,2024-01-01,123\n2024002,2024-01-02,12x\n")
+        << QStringLiteral(":3: ") << QStringLiteral("没有三位数的开奖号码")
+        << QStringLiteral("\"2024002,2024-01-02,12x\"");
+    QTest::newRow("control characters quoted")
+        << QByteArray("123\n456\n7\x1b[31m8\n") << QStringLiteral(":3: ")
+        << QStringLiteral("没有三位数的开奖号码") << QStringLiteral("\"7\\x1B[31m8\"");
+    QTest::newRow("too long a line")
+        << QByteArray("123\n") + QByteArray(5000, '7') + '\n'
+        << QStringLiteral(":2: ") << QStringLiteral("超过 4096 字节") << QStringLiteral("\"777");
+    QTest::newRow("too few draws") << QByteArray("123\n456\n") << QStringLiteral(": ")
+                                   << QStringLiteral("只有 2 期开奖") << QString();
+    QTest::newRow("a folder") << QByteArray() << QStringLiteral(": ") << QStringLiteral("无法读取")
+                              << QString();
+}
+
+void TestReport::badHistoryShowsErrorAndNoReport() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, where);
+    QFETCH(QString, words);
+    QFETCH(QString, quoted);
+    const QString bad = dir_.filePath(QStringLiteral("bad.csv"));
+    QDir(bad).removeRecursively();
+    QFile::remove(bad);
+    if (content.isEmpty())
+        QVERIFY(QDir().mkdir(bad));
+    else
+        WriteFile(bad, content);
+
+    bool reportSeen = false;
+    const std::optional<QString> text = MessageBoxText([&] {
+        report::OpenReport(bad, form_.get());
+        (void)QTest::qWaitFor(
+            [&] {
+                for (ReportWindow* window : ReportWindows())
+                    reportSeen |= window->isVisible();
+                return ReportWindows().isEmpty();
+            },
+            kWaitMs);
+    });
+    QVERIFY(text.has_value());
+    QVERIFY2(text->startsWith(bad + where), qPrintable(*text));
+    QVERIFY2(text->contains(words), qPrintable(*text));
+    QVERIFY2(text->contains(quoted), qPrintable(*text));
+    QVERIFY(!reportSeen);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(ReportWindows().isEmpty());
+    QVERIFY(form_->isEnabled());
+}
+
+int main(int argc, char* argv[]) {
+    TApplication application(argc, argv);
+    InitWindowResources();
+    application.Initialize();
+    TestReport test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_report.moc"
