@@ -138,8 +138,22 @@ class Chart {
         p_.save();
         p_.translate(fm.height() * 0.5, panel.area.center().y());
         p_.rotate(-90);
-        p_.drawText(QRectF(-panel.area.height() / 2, 0, panel.area.height(), fm.height()),
-                    Qt::AlignHCenter, title);
+        // A title longer than its panel is high (the lower, shorter panel's, in a small chart)
+        // is set smaller, down to 70 %, and cut with an ellipsis only past that.
+        const double room = panel.area.height();
+        const double advance = fm.horizontalAdvance(title);
+        if (advance > room) {
+            QFont font = p_.font();
+            const double factor = std::max(0.7, room / advance);
+            if (font.pixelSize() > 0)
+                font.setPixelSize(std::max(1, static_cast<int>(font.pixelSize() * factor)));
+            else
+                font.setPointSizeF(font.pointSizeF() * factor);
+            p_.setFont(font);
+        }
+        const QString shown =
+            p_.fontMetrics().elidedText(title, Qt::ElideRight, static_cast<int>(room));
+        p_.drawText(QRectF(-room / 2, 0, room, fm.height()), Qt::AlignHCenter, shown);
         p_.restore();
     }
 
