@@ -155,8 +155,18 @@ AnalysisResult Finish(const std::vector<Draw>& draws, const std::vector<int>& da
     }
     result.draws = draws;
     Predictor predictor;
-    result.summary = ScoreHistory(draws, predictor, options.tracePoints,
-                                  options.tracePoints > 0 ? &result.trace : nullptr);
+    // A long history takes a while to score after it is read: that too can be cancelled.
+    const auto keepGoing = [&](std::uint64_t scored) {
+        return !progress || progress({Progress::Stage::kScoring, scored, draws.size()});
+    };
+    std::optional<Summary> summary =
+        ScoreHistory(draws, predictor, options.tracePoints,
+                     options.tracePoints > 0 ? &result.trace : nullptr, keepGoing);
+    if (!summary) {
+        result.status = AnalysisResult::Status::kCancelled;
+        return result;
+    }
+    result.summary = *summary;
     // Kinds of the same chance (gold and silver, auxiliary and gold or silver) share theirs.
     for (std::size_t i = 0; i < kKindCount; ++i) {
         KindSummary& k = result.summary.kinds[i];

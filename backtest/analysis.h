@@ -38,10 +38,10 @@ struct AnalysisOptions {
 };
 
 struct Progress {
-    enum class Stage { kReading, kShuffling };
+    enum class Stage { kReading, kShuffling, kScoring };
     Stage stage = Stage::kReading;
-    std::uint64_t done = 0;   // bytes read, or shuffles scored
-    std::uint64_t total = 0;  // bytes in the file (0 when unknown, as for a pipe), or shuffles
+    std::uint64_t done = 0;   // bytes read, shuffles scored, or draws scored
+    std::uint64_t total = 0;  // bytes in the file (0 when unknown, as for a pipe), shuffles, draws
 };
 
 // Called now and then while the analysis runs, on its thread; returning false cancels it.

@@ -129,16 +129,31 @@ Summary ScoreRange(const std::vector<Draw>& draws, std::size_t firstTarget, std:
 
 Summary ScoreHistory(const std::vector<Draw>& draws, Predictor& predictor, std::size_t tracePoints,
                      std::vector<TracePoint>* trace) {
+    return *ScoreHistory(draws, predictor, tracePoints, trace, {});
+}
+
+std::optional<Summary> ScoreHistory(const std::vector<Draw>& draws, Predictor& predictor,
+                                    std::size_t tracePoints, std::vector<TracePoint>* trace,
+                                    const std::function<bool(std::uint64_t scored)>& keepGoing) {
+    const auto cancelled = [&](std::size_t i) {
+        return keepGoing && i % kScoreCheckEvery == 0 && !keepGoing(i);
+    };
     // Predictions 0 .. P-1 score the draws 2 .. P+1; the earlier half is the first P / 2. The
     // scorer's totals at the middle are that half, and the later half what comes after them.
     const std::size_t predictions = draws.size() >= 2 ? draws.size() - 2 : 0;
     const std::size_t middle = 2 + predictions / 2;
     Scorer scorer(tracePoints, &predictor);
-    for (std::size_t i = 0; i < draws.size() && i < middle; ++i)
+    for (std::size_t i = 0; i < draws.size() && i < middle; ++i) {
+        if (cancelled(i))
+            return std::nullopt;
         scorer.Add(draws[i]);
+    }
     const Summary earlier = scorer.Summarise();
-    for (std::size_t i = middle; i < draws.size(); ++i)
+    for (std::size_t i = middle; i < draws.size(); ++i) {
+        if (cancelled(i))
+            return std::nullopt;
         scorer.Add(draws[i]);
+    }
     Summary s = scorer.Summarise();
     if (trace != nullptr)
         *trace = scorer.Trace().Points();

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -114,6 +115,13 @@ class Scorer {
 // receives the running totals at up to `tracePoints` points.
 Summary ScoreHistory(const std::vector<Draw>& draws, Predictor& predictor,
                      std::size_t tracePoints = 0, std::vector<TracePoint>* trace = nullptr);
+// The same, asking `keepGoing` with the number of draws scored so far before every
+// kScoreCheckEvery draws; nothing when it answers false, so that a long history's scoring can be
+// cancelled.
+inline constexpr std::size_t kScoreCheckEvery = 1 << 16;
+std::optional<Summary> ScoreHistory(const std::vector<Draw>& draws, Predictor& predictor,
+                                    std::size_t tracePoints, std::vector<TracePoint>* trace,
+                                    const std::function<bool(std::uint64_t scored)>& keepGoing);
 
 // Scores the predictions whose third draw lies in [firstTarget, endTarget), for the halves and
 // for years: the two draws before each come from wherever they lie.

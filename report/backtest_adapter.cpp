@@ -81,8 +81,11 @@ ReportOutcome RunBacktest(const QString& path, const ProgressCallback& progress)
     const backtest::AnalysisResult result = backtest::AnalyseStream(
         in, name, options,
         [&progress](const backtest::Progress& p) {
-            const double done =
-                p.total > 0 ? static_cast<double>(p.done) / static_cast<double>(p.total) : 0;
+            // The bar shows the reading; while the draws are scored it stays full.
+            const double done = p.stage == backtest::Progress::Stage::kScoring ? 1
+                                : p.total > 0
+                                    ? static_cast<double>(p.done) / static_cast<double>(p.total)
+                                    : 0;
             return !progress || progress(done);
         },
         error ? 0 : size);
