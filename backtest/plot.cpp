@@ -135,25 +135,46 @@ class Chart {
         }
         p_.setPen(QPen(Qt::black, 1));
         p_.drawRect(panel.area);
-        p_.save();
-        p_.translate(fm.height() * 0.5, panel.area.center().y());
-        p_.rotate(-90);
         // A title longer than its panel is high (the lower, shorter panel's, in a small chart)
-        // is set smaller, down to 70 %, and cut with an ellipsis only past that.
+        // is set smaller, down to 70 %, and past that on two lines, which the tick labels of
+        // that panel (a few digits) leave room for.
         const double room = panel.area.height();
+        QFont font = p_.font();
         const double advance = fm.horizontalAdvance(title);
         if (advance > room) {
-            QFont font = p_.font();
             const double factor = std::max(0.7, room / advance);
             if (font.pixelSize() > 0)
                 font.setPixelSize(std::max(1, static_cast<int>(font.pixelSize() * factor)));
             else
                 font.setPointSizeF(font.pointSizeF() * factor);
-            p_.setFont(font);
         }
-        const QString shown =
-            p_.fontMetrics().elidedText(title, Qt::ElideRight, static_cast<int>(room));
-        p_.drawText(QRectF(-room / 2, 0, room, fm.height()), Qt::AlignHCenter, shown);
+        const QFontMetrics titleMetrics(font);
+        QString shown = title;
+        int titleLines = 1;
+        if (titleMetrics.horizontalAdvance(title) > room) {
+            // Two lines of about the same length: at the blank nearest the middle, else (as in
+            // Chinese) at the middle.
+            const qsizetype middle = title.size() / 2;
+            qsizetype cut = middle;
+            for (qsizetype d = 0; d < middle; ++d) {
+                if (title.at(middle - d) == QLatin1Char(' ')) {
+                    cut = middle - d;
+                    break;
+                }
+                if (middle + d < title.size() && title.at(middle + d) == QLatin1Char(' ')) {
+                    cut = middle + d;
+                    break;
+                }
+            }
+            shown = title.left(cut).trimmed() + QLatin1Char('\n') + title.mid(cut).trimmed();
+            titleLines = 2;
+        }
+        p_.save();
+        p_.setFont(font);
+        p_.translate(titleLines == 1 ? fm.height() * 0.5 : 0, panel.area.center().y());
+        p_.rotate(-90);
+        p_.drawText(QRectF(-room / 2, 0, room, titleMetrics.height() * titleLines),
+                    Qt::AlignHCenter, shown);
         p_.restore();
     }
 
