@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "backtest/utf8.h"
+
 namespace backtest {
 namespace {
 
@@ -11,36 +13,6 @@ bool IsMark(char c) {
 
 bool IsBlank(char c) {
     return c == ' ';
-}
-
-// Length of the UTF-8 sequence at the start of `s` and its code point; 0 when not UTF-8.
-std::size_t DecodeUtf8(std::string_view s, char32_t& code) {
-    const auto lead = static_cast<std::uint8_t>(s[0]);
-    std::size_t length = 0;
-    if (lead < 0x80) {
-        code = lead;
-        return 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1Fu;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0Fu;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07u;
-    } else {
-        return 0;
-    }
-    if (s.size() < length)
-        return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<std::uint8_t>(s[i]);
-        if ((next & 0xC0u) != 0x80)
-            return 0;
-        code = (code << 6) | (next & 0x3Fu);
-    }
-    return length;
 }
 
 // Punctuation, spaces and full-width forms: what a mistyped draw may hold, but no word.

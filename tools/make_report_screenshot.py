@@ -125,17 +125,7 @@ def shoot(program):
 
 
 def main():
-    if "MOSUAN_SCREENSHOTS_XVFB" not in os.environ:
-        env = dict(os.environ, MOSUAN_SCREENSHOTS_XVFB="1")
-        command = ["xvfb-run", "-a", "-s", "-screen 0 1920x1200x24", "/usr/bin/python3",
-                   str(Path(__file__).resolve())] + sys.argv[1:]
-        sys.exit(subprocess.run(command, env=env).returncode)
-    if len(sys.argv) > 1:
-        program = sys.argv[1]
-    else:
-        candidates = [ROOT / "build" / p / "app" / "mosuan" for p in ("release", "debug")]
-        program = str(next((c for c in candidates if c.exists()), candidates[0]))
-    shoot(program)
+    shoot(shots.on_virtual_display(__file__))
     return 0
 
 

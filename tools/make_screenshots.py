@@ -110,17 +110,23 @@ def shoot(program, scale, names):
         calculator.wait(timeout=10)
 
 
-def main():
+def on_virtual_display(script):
+    """Runs `script` again under a virtual display of its own, unless this is that run; then
+    returns the program to photograph: the first argument, else the release build's, else the
+    debug build's."""
     if "MOSUAN_SCREENSHOTS_XVFB" not in os.environ:
         env = dict(os.environ, MOSUAN_SCREENSHOTS_XVFB="1")
         command = ["xvfb-run", "-a", "-s", "-screen 0 1920x1200x24", "/usr/bin/python3",
-                   str(Path(__file__).resolve())] + sys.argv[1:]
+                   str(Path(script).resolve())] + sys.argv[1:]
         sys.exit(subprocess.run(command, env=env).returncode)
     if len(sys.argv) > 1:
-        program = sys.argv[1]
-    else:
-        candidates = [ROOT / "build" / p / "app" / "mosuan" for p in ("release", "debug")]
-        program = str(next((c for c in candidates if c.exists()), candidates[0]))
+        return sys.argv[1]
+    candidates = [ROOT / "build" / p / "app" / "mosuan" for p in ("release", "debug")]
+    return str(next((c for c in candidates if c.exists()), candidates[0]))
+
+
+def main():
+    program = on_virtual_display(__file__)
     shoot(program, 1, {"start": "start.png", "result": "result.png"})
     shoot(program, 2, {"result": "result@2x.png"})
     return 0
