@@ -29,6 +29,20 @@ std::uint64_t ChanceMilli(DigitSet set) {
     return 1000 - missing * missing * missing;
 }
 
+// The counts and tests of one half, as the whole history's summary of that half has them.
+HalfSummary HalfOf(const KindSummary& k) {
+    HalfSummary half;
+    half.hits = k.hits;
+    half.predictions = k.predictions;
+    half.rate = k.rate;
+    half.expected = k.expected;
+    half.p = k.p;
+    half.logP = k.logP;
+    half.holmP = k.holmP;
+    half.logHolmP = k.logHolmP;
+    return half;
+}
+
 }  // namespace
 
 Predictor::Sets Predictor::Predict(const Draw& previous, const Draw& current) {
@@ -181,22 +195,9 @@ std::optional<Summary> ScoreHistory(const std::vector<Draw>& draws, Predictor& p
         KindSummary& k = s.kinds[i];
         const KindSummary& e = earlier.kinds[i];
         const KindSummary& l = later[i];
-        HalfSummary& first = k.earlier;
-        first.hits = e.hits;
-        first.predictions = e.predictions;
-        first.rate = e.rate;
-        first.expected = e.expected;
-        first.p = e.p;
-        first.logP = e.logP;
-        first.holmP = e.holmP;
-        first.logHolmP = e.logHolmP;
+        k.earlier = HalfOf(e);
         HalfSummary& second = k.later;
-        second.hits = l.hits;
-        second.predictions = l.predictions;
-        second.rate = l.rate;
-        second.expected = l.expected;
-        second.p = l.p;
-        second.logP = l.logP;
+        second = HalfOf(l);
         second.logPAbove = LogUpperBinomialP(l.hits, l.predictions, l.chance);
         second.pAbove = std::min(1.0, std::exp(second.logPAbove));
         const bool aboveExpected = static_cast<double>(e.hits) > e.expected;

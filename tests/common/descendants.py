@@ -65,11 +65,15 @@ def stop_descendants(timeout=5):
             except ProcessLookupError:
                 pass
 
-    signal_all(signal.SIGTERM)
-    deadline = time.monotonic() + timeout
-    while descendants() and time.monotonic() < deadline:
+    def wait_for_none():
+        deadline = time.monotonic() + timeout
+        while descendants() and time.monotonic() < deadline:
+            reap()
+            time.sleep(0.02)
         reap()
-        time.sleep(0.05)
+
+    signal_all(signal.SIGTERM)
+    wait_for_none()
     stubborn = []
     for pid in descendants():
         try:
@@ -78,9 +82,5 @@ def stop_descendants(timeout=5):
         except OSError:
             pass
     signal_all(signal.SIGKILL)
-    deadline = time.monotonic() + timeout
-    while descendants() and time.monotonic() < deadline:
-        reap()
-        time.sleep(0.01)
-    reap()
+    wait_for_none()
     return stubborn
