@@ -72,6 +72,16 @@ class Object {
     std::string separator_ = ", ";
 };
 
+// The counts every half of the history reports, before its own tests.
+Object HalfCounts(const HalfSummary& half) {
+    Object o;
+    o.Add("hits", half.hits)
+        .Add("predictions", half.predictions)
+        .Add("rate", half.rate)
+        .Add("expected", half.expected);
+    return o;
+}
+
 std::string List(const std::vector<std::string>& items) {
     std::string out = "[";
     for (std::size_t i = 0; i < items.size(); ++i)
@@ -105,20 +115,12 @@ std::string Kind(const KindSummary& k) {
                                     .Add("low", k.missRunReference.low)
                                     .Add("high", k.missRunReference.high)
                                     .Done());
-    Object earlier;
-    earlier.Add("hits", k.earlier.hits)
-        .Add("predictions", k.earlier.predictions)
-        .Add("rate", k.earlier.rate)
-        .Add("expected", k.earlier.expected);
+    Object earlier = HalfCounts(k.earlier);
     AddP(earlier, "p", "log10_p", k.earlier.p, k.earlier.logP);
     AddP(earlier, "holm_p", "log10_holm_p", k.earlier.holmP, k.earlier.logHolmP);
     earlier.Add("found", k.found);
     o.Raw("earlier_half", earlier.Done());
-    Object later;
-    later.Add("hits", k.later.hits)
-        .Add("predictions", k.later.predictions)
-        .Add("rate", k.later.rate)
-        .Add("expected", k.later.expected);
+    Object later = HalfCounts(k.later);
     AddP(later, "p_above", "log10_p_above", k.later.pAbove, k.later.logPAbove);
     later.Add("confirmed", k.betterThanChance);
     o.Raw("later_half", later.Done());
