@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -254,7 +255,12 @@ void ReportWindow::ShowReport(ReportModel model) {
     setTabOrder(verdict, caveat);
     setTabOrder(caveat, savePng);
 
-    resize(820, 900);
+    // Its full size where the screen has room; on a small or scaled screen no larger than the
+    // screen's available area, so that its buttons stay in reach.
+    QSize size(820, 900);
+    if (const QScreen* shownOn = screen())
+        size = size.boundedTo(shownOn->availableGeometry().size() * 0.9);
+    resize(size);
     if (!wasShown)
         show();
     raise();
