@@ -11,9 +11,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <initializer_list>
 #include <utility>
 #include <variant>
 
@@ -240,13 +242,22 @@ void ReportWindow::ShowReport(ReportModel model) {
     buttons->addWidget(closeButton);
     auto* pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->addWidget(file);
-    pageLayout->addWidget(howRead);
-    pageLayout->addWidget(table);
-    pageLayout->addWidget(halves);
-    pageLayout->addWidget(verdict);
-    pageLayout->addWidget(caveat);
-    pageLayout->addWidget(chart, 1);
+    // The report scrolls where the screen is too small for it (a scaled laptop screen); the
+    // buttons stay below it, always in reach.
+    auto* content = new QWidget;
+    auto* contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* part :
+         std::initializer_list<QWidget*>{file, howRead, table, halves, verdict, caveat})
+        contentLayout->addWidget(part);
+    contentLayout->addWidget(chart, 1);
+    auto* scroll = new QScrollArea(page);
+    scroll->setObjectName(QStringLiteral("reportArea"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidget(content);
+    pageLayout->addWidget(scroll, 1);
     pageLayout->addLayout(buttons);
     layout()->addWidget(page);
     // Tab goes down the page: the tables, the verdict, its caveat, then the buttons.
