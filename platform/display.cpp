@@ -54,10 +54,15 @@ std::vector<std::string> PlatformsToTry(int argc, const char* const* argv) {
     if (!names.empty()) {
         return names;
     }
+#ifdef _WIN32
+    // Windows' own plug-in, whose desktop is always there.
+    return {"windows"};
+#else
     if (Environment("XDG_SESSION_TYPE") == "wayland") {
         return {"wayland", "xcb"};
     }
     return {"xcb"};
+#endif
 }
 
 bool WaylandDisplayAvailable() {

@@ -2,6 +2,7 @@
 // functions answer in Qt's logical pixels, as the window's own geometry is given.
 #pragma once
 
+#include <QByteArray>
 #include <QMargins>
 #include <QPoint>
 #include <optional>
@@ -17,3 +18,15 @@ std::optional<QMargins> FrameExtents(const QWidget& window);
 // Where the X server has `window`'s client area on the screen right now, or nothing off X11 or
 // while the window is not there yet. Qt's own idea of it follows only after the events about it.
 std::optional<QPoint> ClientOrigin(const QWidget& window);
+
+// What a native event of the window system tells of a window's place or frame.
+enum class NativeNews {
+    kNothing,
+    kMapped,           // the window is on the screen
+    kPropertyChanged,  // perhaps the frame's extents, set by the window manager
+    kConfigured,       // the window was moved, resized or framed
+};
+
+// Reads a native event as QWidget::nativeEvent() passes it. Only X11 sends such news: elsewhere
+// Qt's own geometry of the window and its frame is right from the start, and this says nothing.
+NativeNews ReadNativeEvent(const QByteArray& type, const void* message);

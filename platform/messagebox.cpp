@@ -1,7 +1,5 @@
 #include "platform/messagebox.h"
 
-#include <xcb/xcb.h>
-
 #include <QApplication>
 #include <QIcon>
 #include <QLabel>
@@ -72,23 +70,20 @@ class CentredMessageBox : public QMessageBox {
     }
 
     bool nativeEvent(const QByteArray& type, void* message, qintptr* result) override {
-        if (type == "xcb_generic_event_t") {
-            const auto* generic = static_cast<const xcb_generic_event_t*>(message);
-            switch (generic->response_type & 0x7f) {
-                case XCB_MAP_NOTIFY:
-                    mapped_ = true;
-                    Place();
-                    break;
-                case XCB_PROPERTY_NOTIFY:
-                    // Among them the frame's extents, once the window manager has framed the box.
-                case XCB_CONFIGURE_NOTIFY:
-                    // The X server has moved or framed the box: check where it stands.
-                    QMetaObject::invokeMethod(
-                        this, [this] { Place(); }, Qt::QueuedConnection);
-                    break;
-                default:
-                    break;
-            }
+        switch (ReadNativeEvent(type, message)) {
+            case NativeNews::kMapped:
+                mapped_ = true;
+                Place();
+                break;
+            case NativeNews::kPropertyChanged:
+                // Among them the frame's extents, once the window manager has framed the box.
+            case NativeNews::kConfigured:
+                // The window system has moved or framed the box: check where it stands.
+                QMetaObject::invokeMethod(
+                    this, [this] { Place(); }, Qt::QueuedConnection);
+                break;
+            case NativeNews::kNothing:
+                break;
         }
         return QMessageBox::nativeEvent(type, message, result);
     }

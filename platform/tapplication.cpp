@@ -3,10 +3,11 @@
 #include <QEvent>
 #include <QFile>
 #include <QImageReader>
-#include <QLibraryInfo>
 #include <QList>
 #include <QPixmap>
 #include <algorithm>
+
+#include "platform/bundled.h"
 
 TApplication* Application = nullptr;
 
@@ -72,6 +73,7 @@ QIcon LoadIcon(const QString& path) {
 
 TApplication::TApplication(int& argc, char** argv) : qt_(argc, argv) {
     Application = this;
+    RegisterBundledFonts();
 }
 
 TApplication::~TApplication() {
@@ -122,7 +124,7 @@ void TApplication::UseQtTexts() {
         qt_.removeEventFilter(contextMenuWatch_.get());
     }
     if (qtTexts_.load(QString::fromLatin1(kQtTranslation),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+                      QtTranslationsFolder())) {
         QCoreApplication::installTranslator(&qtTexts_);
     }
 }

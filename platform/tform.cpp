@@ -1,7 +1,5 @@
 #include "platform/tform.h"
 
-#include <xcb/xcb.h>
-
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCloseEvent>
@@ -279,9 +277,8 @@ void TForm::showEvent(QShowEvent* event) {
 }
 
 bool TForm::nativeEvent(const QByteArray& type, void* message, qintptr* result) {
-    if (!frameKnown_ && opening_ && type == "xcb_generic_event_t" &&
-        (static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7f) ==
-            XCB_PROPERTY_NOTIFY) {
+    if (!frameKnown_ && opening_ &&
+        ReadNativeEvent(type, message) == NativeNews::kPropertyChanged) {
         // Perhaps the frame's extents: checked once Qt has taken the event in too.
         QMetaObject::invokeMethod(
             this, [this] { KeepOnScreen(); }, Qt::QueuedConnection);

@@ -100,3 +100,19 @@ std::optional<QPoint> ClientOrigin(const QWidget& window) {
     }
     return Logical(window, QPoint(origin->dst_x, origin->dst_y));
 }
+
+NativeNews ReadNativeEvent(const QByteArray& type, const void* message) {
+    if (type != "xcb_generic_event_t") {
+        return NativeNews::kNothing;
+    }
+    switch (static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7f) {
+        case XCB_MAP_NOTIFY:
+            return NativeNews::kMapped;
+        case XCB_PROPERTY_NOTIFY:
+            return NativeNews::kPropertyChanged;
+        case XCB_CONFIGURE_NOTIFY:
+            return NativeNews::kConfigured;
+        default:
+            return NativeNews::kNothing;
+    }
+}

@@ -1,0 +1,20 @@
+// Windows: a Windows machine has neither face, nor Qt's translations, so both are resources of
+// the executable (platform/CMakeLists.txt lists them).
+#include <QDir>
+#include <QFontDatabase>
+
+#include "platform/bundled.h"
+
+void RegisterBundledFonts() {
+    static bool registered = false;
+    if (registered) {
+        return;
+    }
+    registered = true;
+    const QDir folder(QStringLiteral(":/bundled/fonts"));
+    for (const QString& file : folder.entryList(QDir::Files, QDir::Name)) {
+        QFontDatabase::addApplicationFont(folder.filePath(file));
+    }
+}
+
+QString QtTranslationsFolder() { return QStringLiteral(":/bundled/translations"); }
