@@ -14,12 +14,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "backtest/analysis.h"
 #include "backtest/plot.h"
 #include "backtest/report_json.h"
 #include "backtest/report_table.h"
+#include "platform/console.h"
 
 namespace {
 
@@ -36,8 +38,7 @@ constexpr std::size_t kPlotPoints = 2000;
 constexpr std::uint64_t kMaxShuffles = 1'000'000;
 
 void Print(std::FILE* stream, const QByteArray& text) {
-    std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stream);
-    std::fflush(stream);
+    WriteText(stream, std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
 }
 
 int Fail(const QString& message) {
@@ -153,10 +154,17 @@ int main(int argc, char** argv) {
 
     if (!parser.parse(QCoreApplication::arguments()))
         return UsageError(parser.errorText());
-    if (parser.isSet(help))
-        parser.showHelp(0);
-    if (parser.isSet(version))
-        parser.showVersion();
+    // Printed here rather than by the parser, so that a Windows console shows the Chinese too.
+    if (parser.isSet(help)) {
+        Print(stdout, parser.helpText().toUtf8());
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        Print(stdout, (QCoreApplication::applicationName() + QLatin1Char(' ') +
+                       QCoreApplication::applicationVersion() + QLatin1Char('\n'))
+                          .toUtf8());
+        return 0;
+    }
     const QStringList files = parser.positionalArguments();
     if (files.size() != 1)
         return UsageError(files.isEmpty() ? Cli::tr("no history file given")

@@ -1,6 +1,5 @@
 #include "backtest/plot.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
@@ -8,10 +7,10 @@
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QRegularExpression>
-#include <QSvgGenerator>
 #include <algorithm>
 #include <cmath>
 
+#include "backtest/plot_svg.h"
 #include "backtest/report_table.h"
 
 namespace backtest {
@@ -260,29 +259,22 @@ bool IsPlotFileName(const QString& path) {
 std::optional<QString> WritePlot(QFile& file, const QString& path, QSize size,
                                  const std::vector<TracePoint>& trace, const Summary& summary) {
     if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        {
-            QSvgGenerator svg;
-            svg.setOutputDevice(&buffer);
-            svg.setSize(size);
-            svg.setViewBox(QRect(QPoint(0, 0), size));
-            svg.setTitle(QStringLiteral("mosuan-backtest"));
-            QPainter painter(&svg);
-            Chart(painter, size, trace, summary).Draw(size);
-        }
+        std::optional<QByteArray> text = SvgDrawing(
+            size, [&](QPainter& painter) { Chart(painter, size, trace, summary).Draw(size); });
+        if (!text)
+            return path + QLatin1String(": ") +
+                   Plot::tr("this build writes no SVG charts; write a .png chart instead");
         // The generator gives the size in millimetres; a chart is wanted in pixels.
-        QByteArray text = buffer.data();
         static const QRegularExpression mm(
             QStringLiteral("<svg width=\"[0-9.]+mm\" height=\"[0-9.]+mm\""));
-        const QRegularExpressionMatch m = mm.match(QString::fromLatin1(text.left(200)));
+        const QRegularExpressionMatch m = mm.match(QString::fromLatin1(text->left(200)));
         if (m.hasMatch())
-            text.replace(m.capturedStart(), m.capturedLength(),
-                         QStringLiteral("<svg width=\"%1\" height=\"%2\"")
-                             .arg(size.width())
-                             .arg(size.height())
-                             .toLatin1());
-        file.write(text);
+            text->replace(m.capturedStart(), m.capturedLength(),
+                          QStringLiteral("<svg width=\"%1\" height=\"%2\"")
+                              .arg(size.width())
+                              .arg(size.height())
+                              .toLatin1());
+        file.write(*text);
     } else {
         QImage image(size, QImage::Format_RGB32);
         {

@@ -17,4 +17,6 @@ void RegisterBundledFonts() {
     }
 }
 
-QString QtTranslationsFolder() { return QStringLiteral(":/bundled/translations"); }
+QString QtTranslationsFolder() {
+    return QStringLiteral(":/bundled/translations");
+}

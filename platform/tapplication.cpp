@@ -123,8 +123,7 @@ void TApplication::UseQtTexts() {
     if (contextMenuWatch_ != nullptr) {
         qt_.removeEventFilter(contextMenuWatch_.get());
     }
-    if (qtTexts_.load(QString::fromLatin1(kQtTranslation),
-                      QtTranslationsFolder())) {
+    if (qtTexts_.load(QString::fromLatin1(kQtTranslation), QtTranslationsFolder())) {
         QCoreApplication::installTranslator(&qtTexts_);
     }
 }

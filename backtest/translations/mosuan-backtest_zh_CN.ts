@@ -91,6 +91,10 @@
 <context>
     <name>Plot</name>
     <message>
+        <source>this build writes no SVG charts; write a .png chart instead</source>
+        <translation>此版本不能写 SVG 图表，请改写 .png 图表</translation>
+    </message>
+    <message>
         <source>predictions</source>
         <translation>预测次数</translation>
     </message>
