@@ -1,0 +1,91 @@
+#!/usr/bin/python3
+"""mosuan-backtest.exe under Wine against the Linux build's mosuan-backtest, run alike.
+
+Usage: backtest_windows_test.py WINE_RUN WINDOWS_EXE LINUX_PROGRAM SAMPLE_HISTORY
+Both read the same files by the same relative names, in English and in Chinese: the tables, the
+JSON and the error messages are the same bytes once the Windows line endings are read as line
+feeds, and so are the exit statuses. A history whose name is Chinese opens, and charts are written.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+WINE_RUN = WINDOWS = LINUX = SAMPLE = None
+LANGUAGES = ("en_US.UTF-8", "zh_CN.UTF-8")
+
+
+def run(command, args, cwd, lang):
+    env = dict(os.environ, LANG=lang, LC_ALL=lang, LANGUAGE="")
+    env.pop("QT_QPA_PLATFORM", None)
+    done = subprocess.run([*command, *args], cwd=cwd, capture_output=True, env=env, timeout=120)
+    return done.returncode, done.stdout, done.stderr
+
+
+def on_windows(args, cwd, lang="en_US.UTF-8"):
+    code, out, err = run([WINE_RUN, WINDOWS], args, cwd, lang)
+    return code, out.replace(b"\r\n", b"\n"), err.replace(b"\r\n", b"\n")
+
+
+def on_linux(args, cwd, lang="en_US.UTF-8"):
+    return run([LINUX], args, cwd, lang)
+
+
+class SameAsLinux(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, self.folder)
+        shutil.copy(SAMPLE, os.path.join(self.folder, "sample.csv"))
+        # The sample under a Chinese name, which the ANSI code pages of Windows can't all spell.
+        shutil.copy(SAMPLE, os.path.join(self.folder, "历史.csv"))
+        cases = {
+            "bad-line.csv": b"issue,draw\n1,123\n2,456\n3,78\n4,901\n",
+            "trial.csv": b"2024001,2024-01-01,123,456\n",
+            "two-draws.csv": b"123\n456\n",
+            "full-width.csv": "１２３\n456\n789\n".encode(),
+            "缺号.csv": "期号,开奖号码\n2024001,123\n2024002,45\n".encode(),
+        }
+        for name, content in cases.items():
+            with open(os.path.join(self.folder, name), "wb") as f:
+                f.write(content)
+
+    def assert_same(self, args, lang, status):
+        windows = on_windows(args, self.folder, lang)
+        linux = on_linux(args, self.folder, lang)
+        self.assertEqual(linux[0], status, linux[2])
+        self.assertEqual(windows, linux)
+
+    def test_reports(self):
+        for lang in LANGUAGES:
+            for args in (["sample.csv"], ["--json", "sample.csv"], ["历史.csv"],
+                         ["--json", "历史.csv"], ["--by-year", "sample.csv"],
+                         ["--json", "--shuffle", "300", "--seed", "7", "--by-year", "历史.csv"]):
+                with self.subTest(lang=lang, args=args):
+                    self.assert_same(args, lang, 0)
+
+    def test_refusals(self):
+        for lang in LANGUAGES:
+            for args in (["bad-line.csv"], ["trial.csv"], ["--json", "two-draws.csv"],
+                         ["full-width.csv"], ["缺号.csv"], ["missing.csv"],
+                         ["--oldest-first", "--newest-first", "sample.csv"]):
+                with self.subTest(lang=lang, args=args):
+                    self.assert_same(args, lang, 2)
+
+    def test_chart_of_a_chinese_named_history(self):
+        code, out, err = on_windows(["--plot", "图表.png", "--size", "640x360", "历史.csv"],
+                                    self.folder)
+        self.assertEqual((code, err), (0, b""))
+        self.assertEqual(out, on_linux(["历史.csv"], self.folder)[1])
+        with open(os.path.join(self.folder, "图表.png"), "rb") as f:
+            header = f.read(24)
+        self.assertEqual(header[:8], b"\x89PNG\r\n\x1a\n")
+        self.assertEqual((int.from_bytes(header[16:20], "big"),
+                          int.from_bytes(header[20:24], "big")), (640, 360))
+
+
+if __name__ == "__main__":
+    WINE_RUN, WINDOWS, LINUX, SAMPLE = sys.argv[1:5]
+    del sys.argv[1:5]
+    unittest.main()
