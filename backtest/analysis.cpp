@@ -268,21 +268,29 @@ std::string HistoryName(const std::string& path) {
 
 AnalysisResult AnalyseFile(const std::string& path, const AnalysisOptions& options,
                            const ProgressCallback& progress) {
-    const std::string name = HistoryName(path);
-    const bool standardInput = path == "-";
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> owned(
-        standardInput ? nullptr : std::fopen(path.c_str(), "rb"), &std::fclose);
-    std::FILE* file = standardInput ? stdin : owned.get();
-    if (file == nullptr) {
-        AnalysisResult result;
-        result.read.name = name;
-        result.problem = Problem{ProblemKind::kCannotOpen, name, 0, {std::strerror(errno)}};
-        return result;
-    }
+    if (path == "-")
+        return AnalyseOpenFile(stdin, HistoryName(path), options, progress);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                         &std::fclose);
+    if (file == nullptr)
+        return CannotOpen(path, errno);
     std::uint64_t total = 0;
     std::error_code error;
-    if (!standardInput && std::filesystem::is_regular_file(path, error))
+    if (std::filesystem::is_regular_file(path, error))
         total = std::filesystem::file_size(path, error);
+    return AnalyseOpenFile(file.get(), path, options, progress, error ? 0 : total);
+}
+
+AnalysisResult CannotOpen(const std::string& name, int error) {
+    AnalysisResult result;
+    result.read.name = name;
+    result.problem = Problem{ProblemKind::kCannotOpen, name, 0, {std::strerror(error)}};
+    return result;
+}
+
+AnalysisResult AnalyseOpenFile(std::FILE* file, const std::string& name,
+                               const AnalysisOptions& options, const ProgressCallback& progress,
+                               std::uint64_t totalBytes) {
     return Analyse(
         [&](char* buffer, std::size_t size, int& failure) {
             const std::size_t got = std::fread(buffer, 1, size, file);
@@ -291,7 +299,7 @@ AnalysisResult AnalyseFile(const std::string& path, const AnalysisOptions& optio
                 failure = errno != 0 ? errno : EIO;
             return got;
         },
-        name, options, progress, error ? 0 : total);
+        name, options, progress, totalBytes);
 }
 
 AnalysisResult AnalyseStream(std::istream& in, const std::string& name,

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -93,7 +94,15 @@ AnalysisResult AnalyseFile(const std::string& path, const AnalysisOptions& optio
                            const ProgressCallback& progress = {});
 
 // The same for a history already open; `name` names it in messages, `totalBytes` (0 when
-// unknown) is passed on to `progress`.
+// unknown) is passed on to `progress`. The file stays open.
+AnalysisResult AnalyseOpenFile(std::FILE* file, const std::string& name,
+                               const AnalysisOptions& options,
+                               const ProgressCallback& progress = {}, std::uint64_t totalBytes = 0);
+
+// The result of a history that could not be opened, with the system's `error` (an errno value).
+AnalysisResult CannotOpen(const std::string& name, int error);
+
+// The same as AnalyseOpenFile for a stream.
 AnalysisResult AnalyseStream(std::istream& in, const std::string& name,
                              const AnalysisOptions& options, const ProgressCallback& progress = {},
                              std::uint64_t totalBytes = 0);

@@ -2,12 +2,14 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTranslator>
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -22,6 +24,7 @@
 #include "backtest/report_json.h"
 #include "backtest/report_table.h"
 #include "platform/console.h"
+#include "platform/user_files.h"
 
 namespace {
 
@@ -96,6 +99,23 @@ std::optional<std::uint64_t> ParseCount(const QString& text, std::uint64_t low,
         return std::nullopt;
     return value;
 }
+
+namespace {
+
+// The history named on the command line ("-" for standard input), analysed.
+backtest::AnalysisResult Analyse(const QString& path, const backtest::AnalysisOptions& options) {
+    if (path == QLatin1String("-"))
+        return backtest::AnalyseFile("-", options);
+    const std::string name = FileNameForMessages(path);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenForReading(path), &std::fclose);
+    if (file == nullptr)
+        return backtest::CannotOpen(name, errno);
+    const QFileInfo info(path);
+    return backtest::AnalyseOpenFile(file.get(), name, options, {},
+                                     info.isFile() ? static_cast<std::uint64_t>(info.size()) : 0);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     auto app = std::make_unique<QCoreApplication>(argc, argv);
@@ -205,8 +225,7 @@ int main(int argc, char** argv) {
     options.byYear = parser.isSet(byYear);
     options.tracePoints = parser.isSet(plot) ? kPlotPoints : 0;
 
-    const std::string path = QFile::encodeName(files.front()).toStdString();
-    const backtest::AnalysisResult result = backtest::AnalyseFile(path, options);
+    const backtest::AnalysisResult result = Analyse(files.front(), options);
     if (result.problem)
         return Fail(backtest::TranslatedProblem(*result.problem));
 

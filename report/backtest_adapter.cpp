@@ -5,9 +5,7 @@
 #include <QFileInfo>
 #include <QTranslator>
 #include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +14,7 @@
 #include "backtest/plot.h"
 #include "backtest/report_json.h"
 #include "backtest/report_table.h"
+#include "platform/user_files.h"
 
 namespace report {
 namespace {
@@ -61,25 +60,14 @@ ReportModel Model(const QString& fileName, backtest::AnalysisResult result) {
 ReportOutcome RunBacktest(const QString& path, const ProgressCallback& progress) {
     backtest::AnalysisOptions options;
     options.tracePoints = kPlotPoints;
-    // Named as the command names the file when given the same path, so that the JSON is the same;
-    // on Windows opened by its wide name and named in UTF-8, since the ANSI code page can't spell
-    // every file name.
-#ifdef _WIN32
-    const std::string name = path.toStdString();
-    const std::filesystem::path file(path.toStdWString());
-#else
-    const std::string name = QFile::encodeName(path).toStdString();
-    const std::filesystem::path file(name);
-#endif
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return ReportError{backtest::TranslatedProblem(
-            {backtest::ProblemKind::kCannotOpen, name, 0, {std::strerror(errno)}})};
-    std::error_code error;
-    const std::uintmax_t size =
-        std::filesystem::is_regular_file(file, error) ? std::filesystem::file_size(file, error) : 0;
-    const backtest::AnalysisResult result = backtest::AnalyseStream(
-        in, name, options,
+    // Named as the command names the file when given the same path, so that the JSON is the same.
+    const std::string name = FileNameForMessages(path);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenForReading(path), &std::fclose);
+    if (file == nullptr)
+        return ReportError{backtest::TranslatedProblem(*backtest::CannotOpen(name, errno).problem)};
+    const QFileInfo info(path);
+    const backtest::AnalysisResult result = backtest::AnalyseOpenFile(
+        file.get(), name, options,
         [&progress](const backtest::Progress& p) {
             // The bar shows the reading; while the draws are scored it stays full.
             const double done = p.stage == backtest::Progress::Stage::kScoring ? 1
@@ -88,7 +76,7 @@ ReportOutcome RunBacktest(const QString& path, const ProgressCallback& progress)
                                     : 0;
             return !progress || progress(done);
         },
-        error ? 0 : size);
+        info.isFile() ? static_cast<std::uint64_t>(info.size()) : 0);
     switch (result.status) {
         case backtest::AnalysisResult::Status::kDone:
             // A report nobody waits for any more is not made.

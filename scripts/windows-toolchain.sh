@@ -20,7 +20,9 @@ qtsvg=$(source_of qt6-svg-dev)
 libjpeg=$(source_of libjpeg62-turbo-dev)
 compiler=$(x86_64-w64-mingw32-g++-posix -dumpfullversion)
 # Only what the program and its tests use. Debian's repack has no wintab, so no tablet events;
-# without OpenGL, dynamic OpenGL goes too (the window draws in software). Qt's own copies of
+# without OpenGL, dynamic OpenGL goes too (the window draws in software). Without Direct2D, Qt
+# 6.4 leaves its DirectWrite font database out of Qt GUI but not out of the Windows plug-in, so
+# DirectWrite 3 goes as well: text is drawn by Windows' GDI, Qt's default on Windows. Qt's own copies of
 # zlib, libpng, FreeType, HarfBuzz, PCRE2 and double-conversion are linked, so the executables
 # import nothing but Windows' own libraries. Qt's JPEG plugin is left out: the background is
 # decoded with libjpeg directly.
@@ -29,7 +31,8 @@ qtbase_options=(-DBUILD_SHARED_LIBS=OFF
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
     -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF
     -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF
-    -DFEATURE_vulkan=OFF -DFEATURE_tabletevent=OFF -DFEATURE_direct2d=OFF -DFEATURE_jpeg=OFF
+    -DFEATURE_vulkan=OFF -DFEATURE_tabletevent=OFF -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF
+    -DFEATURE_jpeg=OFF
     -DFEATURE_icu=OFF -DFEATURE_zstd=OFF
     -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_freetype=OFF
     -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF
@@ -106,13 +109,13 @@ run cmake --build "$work/qtbase" -j "$jobs"
 run cmake --install "$work/qtbase"
 
 if $have_svg; then
-step "qtsvg"
-run cmake -G Ninja -S "$work/src/qt6-svg-"*/ -B "$work/qtsvg" \
-    -DCMAKE_TOOLCHAIN_FILE="$prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
-run cmake --build "$work/qtsvg" -j "$jobs"
-run cmake --install "$work/qtsvg"
+    step "qtsvg"
+    run cmake -G Ninja -S "$work/src/qt6-svg-"*/ -B "$work/qtsvg" \
+        -DCMAKE_TOOLCHAIN_FILE="$prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+        -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
+    run cmake --build "$work/qtsvg" -j "$jobs"
+    run cmake --install "$work/qtsvg"
 fi
 
 # The licence texts and attributions of what the executables link, for the Windows packages.
@@ -125,8 +128,9 @@ for package in "$work/src/"*/; do
 done
 
 seconds=$(( $(date +%s) - started ))
-printf 'sources: %s %s %s\ncompiler: %s\nbuild seconds: %s\nsize: %s\n' \
-    "$qtbase" "$qtsvg" "$libjpeg" "$compiler" "$seconds" "$(du -sh "$prefix" | cut -f1)" \
+printf 'sources: %s %s %s\nQt SVG: %s\ncompiler: %s\nbuild seconds: %s\nsize: %s\n' \
+    "$qtbase" "$qtsvg" "$libjpeg" "$($have_svg && echo built || echo "not built (no source)")" \
+    "$compiler" "$seconds" "$(du -sh "$prefix" | cut -f1)" \
     > "$prefix/build-info.txt"
 cat "$prefix/build-info.txt" >&2
 rm -rf "$work"

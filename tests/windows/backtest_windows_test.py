@@ -2,10 +2,14 @@
 """mosuan-backtest.exe under Wine against the Linux build's mosuan-backtest, run alike.
 
 Usage: backtest_windows_test.py WINE_RUN WINDOWS_EXE LINUX_PROGRAM SAMPLE_HISTORY
-Both read the same files by the same relative names, in English and in Chinese: the tables, the
-JSON and the error messages are the same bytes once the Windows line endings are read as line
-feeds, and so are the exit statuses. A history whose name is Chinese opens, and charts are written.
+Both read the same files by the same relative names, in English and in Chinese: the tables and
+the error messages are the same bytes once the Windows line endings are read as line feeds, and
+so are the exit statuses. The JSON is the same but for the last digits of the probabilities and
+expectations that come from the C runtime's logarithms, exponentials and gamma function, whose
+last bits differ between Windows' and Linux's; those agree to 1e-11. A history whose name is
+Chinese opens, and charts are written.
 """
+import json
 import os
 import shutil
 import subprocess
@@ -55,7 +59,26 @@ class SameAsLinux(unittest.TestCase):
         windows = on_windows(args, self.folder, lang)
         linux = on_linux(args, self.folder, lang)
         self.assertEqual(linux[0], status, linux[2])
-        self.assertEqual(windows, linux)
+        if "--json" in args and status == 0:
+            self.assertEqual((windows[0], windows[2]), (linux[0], linux[2]))
+            self.assert_same_json(json.loads(windows[1]), json.loads(linux[1]), "")
+        else:
+            self.assertEqual(windows, linux)
+
+    def assert_same_json(self, windows, linux, where):
+        self.assertIs(type(windows), type(linux), where)
+        if isinstance(linux, dict):
+            self.assertEqual(list(windows), list(linux), where)
+            for key in linux:
+                self.assert_same_json(windows[key], linux[key], where + "/" + key)
+        elif isinstance(linux, list):
+            self.assertEqual(len(windows), len(linux), where)
+            for i, (w, l) in enumerate(zip(windows, linux)):
+                self.assert_same_json(w, l, f"{where}[{i}]")
+        elif isinstance(linux, float):
+            self.assertAlmostEqual(windows, linux, delta=1e-11 * max(1.0, abs(linux)), msg=where)
+        else:
+            self.assertEqual(windows, linux, where)
 
     def test_reports(self):
         for lang in LANGUAGES:

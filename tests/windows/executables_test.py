@@ -23,6 +23,10 @@ WINDOWS_LIBRARIES = {
     "netapi32.dll", "ole32.dll", "oleaut32.dll", "setupapi.dll", "shell32.dll", "shlwapi.dll",
     "user32.dll", "userenv.dll", "uxtheme.dll", "version.dll", "winmm.dll", "ws2_32.dll",
     "wtsapi32.dll", "mpr.dll", "crypt32.dll", "bcrypt.dll", "shcore.dll", "d2d1.dll",
+    "winspool.drv", "dxgi.dll",
+    # API sets, which Windows 8 and later resolve to their own libraries
+    "api-ms-win-core-synch-l1-2-0.dll", "api-ms-win-core-winrt-l1-1-0.dll",
+    "api-ms-win-core-winrt-string-l1-1-0.dll",
 }
 MANIFEST_NS = {
     "asm1": "urn:schemas-microsoft-com:asm.v1",
@@ -36,7 +40,9 @@ MANIFEST_NS = {
 def resources(pe, kind):
     """{name or id: [data of each language]} of one resource type."""
     found = {}
-    for entry in getattr(pe, "DIRECTORY_ENTRY_RESOURCE", pefile.Structure("")).entries:
+    if not hasattr(pe, "DIRECTORY_ENTRY_RESOURCE"):
+        return found
+    for entry in pe.DIRECTORY_ENTRY_RESOURCE.entries:
         if entry.id != kind:
             continue
         for named in entry.directory.entries:

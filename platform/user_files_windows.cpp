@@ -1,0 +1,11 @@
+#include <cstdio>
+
+#include "platform/user_files.h"
+
+std::string FileNameForMessages(const QString& path) {
+    return path.toStdString();
+}
+
+std::FILE* OpenForReading(const QString& path) {
+    return _wfopen(reinterpret_cast<const wchar_t*>(path.utf16()), L"rb");
+}
