@@ -4,6 +4,9 @@
 ; removes exactly what was installed) and SIZE_KB, and, where packaging/project.conf has them,
 ; HOMEPAGE and BUG_TRACKER.
 Unicode true
+; A 64-bit installer for a 64-bit program: it runs where the program can, and needs no 32-bit
+; Windows layer (WoW64) to start.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 ; File times recorded in the installer come from the staged files, whose times make-packages.sh
 ; sets to SOURCE_DATE_EPOCH, so two builds from the same inputs are the same bytes.

@@ -30,9 +30,7 @@ for file in qtbase-config.summary build-info.txt; do
     [ -f "$prefix/$file" ] || { echo "make-packages: $prefix/$file is missing" >&2; exit 1; }
 done
 
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
-[ -n "$version" ] || version=$(sed -n 's/^project(mosuan VERSION \([0-9.]*\).*/\1/p' \
-    "$source_dir/CMakeLists.txt")
+version=$("${packages[@]}" version "$build" "$source_dir")
 [[ "$version" =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] ||
     { echo "make-packages: no version of the form X.Y.Z found: '$version'" >&2; exit 1; }
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then

@@ -155,6 +155,22 @@ def all_components(build, prefix):
     return rows, components_of(sorted(paths), rows)
 
 
+def project_version(build, source):
+    """The version CMake configured the build with, else the one the top CMakeLists.txt sets."""
+    try:
+        with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as cache:
+            for line in cache:
+                if line.startswith("CMAKE_PROJECT_VERSION:STATIC="):
+                    return line.split("=", 1)[1].strip()
+    except FileNotFoundError:
+        pass
+    with open(os.path.join(source, "CMakeLists.txt"), encoding="utf-8") as lists:
+        found = re.search(r"project\(mosuan\s+VERSION\s+([0-9.]+)", lists.read())
+    if not found:
+        raise PackagingError("no project version in CMakeCache.txt or CMakeLists.txt")
+    return found.group(1)
+
+
 def write_zip(stage, top, out, epoch):
     """A zip of the staged folder under the folder name top: sorted names, the same time on
     every entry, fixed permissions, nothing of the machine that made it."""
@@ -231,7 +247,9 @@ def stage_licences(build, prefix, source, licenses_dir):
 def main(argv):
     try:
         command = argv[1]
-        if command == "licenses":
+        if command == "version":
+            print(project_version(argv[2], argv[3]))
+        elif command == "licenses":
             stage_licences(*argv[2:6])
         elif command == "zip":
             write_zip(argv[2], argv[3], argv[4], int(argv[5]))
