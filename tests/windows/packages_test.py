@@ -76,7 +76,9 @@ class Packages(unittest.TestCase):
         rows, components = packages.all_components(BUILD, PREFIX)
         mentions = packages.mentions_of(rows)
         archives = [p for paths in components.values() for p in paths if p.endswith(".a")]
+        # Both kinds of input must have been read: the tool chain's and the prefix's archives.
         self.assertTrue(any("libstdc++" in a for a in archives), "the link maps were not read")
+        self.assertIn("Qt", components)
         unpacked = os.path.join(self.work, "unpacked")
         with zipfile.ZipFile(self.zip) as archive:
             archive.extractall(unpacked)
