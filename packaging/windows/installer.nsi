@@ -24,6 +24,7 @@ InstallDir "$LOCALAPPDATA\Programs\${KEY}"
 InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
 ShowInstDetails nevershow
 ShowUninstDetails nevershow
+BrandingText "${PRODUCT} ${VERSION}"
 
 !include "MUI2.nsh"
 !define MUI_ABORTWARNING
