@@ -119,19 +119,19 @@ class Packages(unittest.TestCase):
     def test_installer_under_wine(self):
         with Wine(self.work) as wine:
             wine.run(self.setup, "/S")
-            local = wine.unix_path(wine.folder("LOCALAPPDATA"))
-            installed = os.path.join(local, "Programs", "mosuan")
+            installed = os.path.join(wine.unix_folder["LOCALAPPDATA"], "Programs", "mosuan")
             self.assertEqual(tree(installed), set(self.files) | {"uninstall.exe"})
             with open(os.path.join(installed, "mosuan.exe"), "rb") as f:
                 self.assertEqual(f.read(), self.files["mosuan.exe"])
-            shortcut = os.path.join(wine.unix_path(wine.folder("APPDATA")),
-                                    "Microsoft", "Windows", "Start Menu", "Programs", TITLE + ".lnk")
+            shortcut = os.path.join(wine.unix_folder["APPDATA"], "Microsoft", "Windows",
+                                    "Start Menu", "Programs", TITLE + ".lnk")
             self.assertTrue(os.path.isfile(shortcut))
             # The desktop shortcut is offered unchecked, so a silent install makes none.
-            self.assertEqual([n for n in os.listdir(wine.desktop()) if TITLE in n], [])
+            desktop = os.path.join(wine.unix_folder["USERPROFILE"], "Desktop")
+            self.assertEqual([n for n in os.listdir(desktop) if TITLE in n], [])
 
             values = wine.registry_values(UNINSTALL_KEY)
-            windows_dir = wine.folder("LOCALAPPDATA") + r"\Programs\mosuan"
+            windows_dir = wine.windows_folder["LOCALAPPDATA"] + r"\Programs\mosuan"
             self.assertEqual(values.get("DisplayName"), TITLE)
             self.assertEqual(values.get("DisplayVersion"), packages.project_version(BUILD, SOURCE))
             self.assertEqual(values.get("DisplayIcon"), windows_dir + r"\mosuan.exe,0")
@@ -175,6 +175,7 @@ class Wine:
                                           "-nolisten", "tcp"], stdout=subprocess.PIPE)
             self.env["DISPLAY"] = ":" + self.xvfb.stdout.readline().decode().strip()
         self.run("wineboot", "--init")
+        self.read_folders()
         return self
 
     def __exit__(self, *exc):
@@ -191,20 +192,16 @@ class Wine:
         subprocess.run(["wineserver", "-w"], env=self.env, timeout=300)
         return result
 
-    def output(self, *command):
-        return subprocess.run(["wine", *command], env=self.env, capture_output=True,
-                              timeout=120).stdout.decode("utf-8", "replace")
-
-    def folder(self, variable):
-        return self.output("cmd", "/c", f"echo %{variable}%").strip()
-
-    def desktop(self):
-        profile = self.unix_path(self.folder("USERPROFILE"))
-        return os.path.join(profile, "Desktop")
-
-    def unix_path(self, windows_path):
-        return subprocess.run(["winepath", "-u", windows_path], env=self.env, capture_output=True,
-                              text=True, timeout=120).stdout.strip()
+    def read_folders(self):
+        """The user's folders, Windows and Unix paths, read with one start of Wine each."""
+        names = ("LOCALAPPDATA", "APPDATA", "USERPROFILE")
+        echo = subprocess.run(["wine", "cmd", "/c", "echo " + "^|".join(f"%{n}%" for n in names)],
+                              env=self.env, capture_output=True, timeout=120)
+        windows = echo.stdout.decode("utf-8", "replace").strip().split("|")
+        unix = subprocess.run(["winepath", "-u", *windows], env=self.env, capture_output=True,
+                              text=True, timeout=120).stdout.splitlines()
+        self.windows_folder = dict(zip(names, windows))
+        self.unix_folder = dict(zip(names, unix))
 
     def registry_values(self, key):
         """{name: data} of a key's values, or None where there is no such key. Exported to a
@@ -231,9 +228,9 @@ class Wine:
             values[name] = data
         return values
 
-    def windows_path(self, unix_path):
-        return subprocess.run(["winepath", "-w", unix_path], env=self.env, capture_output=True,
-                              text=True, timeout=120).stdout.strip()
+    @staticmethod
+    def windows_path(unix_path):
+        return "Z:" + unix_path.replace("/", "\\")  # a new prefix maps Z: to /
 
     def shows_window(self, exe, title, seconds=90):
         """Starts exe and waits for a top-level X window of that title; ends the program."""
