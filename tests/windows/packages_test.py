@@ -71,6 +71,14 @@ class Packages(unittest.TestCase):
         for exe in packages.EXECUTABLES:
             with open(os.path.join(BUILD, exe), "rb") as f:
                 self.assertEqual(self.files[os.path.basename(exe)], f.read(), exe)
+        # Every entry carries the last commit's time (or SOURCE_DATE_EPOCH), not the time it
+        # was packed.
+        commit = int(os.environ.get("SOURCE_DATE_EPOCH") or subprocess.run(
+            ["git", "-C", SOURCE, "log", "-1", "--format=%ct"],
+            capture_output=True, text=True, check=True).stdout)
+        with zipfile.ZipFile(self.zip) as archive:
+            times = {info.date_time for info in archive.infolist()}
+        self.assertEqual(times, {time.gmtime(commit - commit % 2)[:6]})
 
     def test_every_linked_archive_has_its_licence(self):
         rows, components = packages.all_components(BUILD, PREFIX)
