@@ -36,7 +36,7 @@ version=$("${packages[@]}" version "$build" "$source_dir")
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
     SOURCE_DATE_EPOCH=$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null || true)
     [ -n "$SOURCE_DATE_EPOCH" ] ||
-        { echo "make-packages: set SOURCE_DATE_EPOCH (no git history to take it from)" >&2; exit 1; }
+        { echo "make-packages: no git history: set SOURCE_DATE_EPOCH" >&2; exit 1; }
 fi
 export SOURCE_DATE_EPOCH
 revision=$(git -C "$source_dir" rev-parse HEAD 2>/dev/null || echo "unknown (not a git checkout)")
@@ -84,7 +84,8 @@ defines=(-DVERSION="$version" -DSTAGE="$stage" -DOUTFILE="$setup.tmp" -DSIZE_KB=
     -DINSTALL_LIST="$work/install.nsh" -DUNINSTALL_LIST="$work/uninstall.nsh")
 [ -z "$homepage" ] || defines+=(-DHOMEPAGE="$homepage")
 [ -z "$bug_tracker" ] || defines+=(-DBUG_TRACKER="$bug_tracker")
-if ! makensis -V2 -INPUTCHARSET UTF8 "${defines[@]}" "$here/installer.nsi" > "$work/makensis.log" 2>&1; then
+if ! makensis -V2 -INPUTCHARSET UTF8 "${defines[@]}" "$here/installer.nsi" \
+    > "$work/makensis.log" 2>&1; then
     cat "$work/makensis.log" >&2
     echo "make-packages: makensis failed" >&2
     exit 1

@@ -103,7 +103,7 @@ def resolve(spec, prefix, source):
 def licence_files(components, rows, prefix, source):
     """{component: [(name under licenses/component/, source file)]} for the given components."""
     result = {}
-    for compiled, component, _, specs in rows:
+    for _, component, _, specs in rows:
         if component not in components:
             continue
         for spec in specs:
@@ -234,7 +234,8 @@ def stage_licences(build, prefix, source, licenses_dir):
         problems = check_licence_folder(folder, mentions_of(rows)[component])
         if problems:
             raise PackagingError("\n".join(problems))
-    with open(os.path.join(licenses_dir, "LINKED.txt"), "w", encoding="utf-8", newline="\r\n") as out:
+    linked = os.path.join(licenses_dir, "LINKED.txt")
+    with open(linked, "w", encoding="utf-8", newline="\r\n") as out:
         out.write("What each licence folder covers: the libraries and objects linked into\n"
                   "mosuan.exe and mosuan-backtest.exe, read from the linker's maps, and the parts\n"
                   "carried inside mosuan.exe.\n")

@@ -159,7 +159,8 @@ class Packages(unittest.TestCase):
             # The uninstaller copies itself to the temporary folder and returns at once;
             # Wine's server waits for that copy to finish.
             wine.run(os.path.join(installed, "uninstall.exe"), "/S")
-            self.assertFalse(os.path.exists(installed), tree(installed) if os.path.exists(installed) else "")
+            self.assertFalse(os.path.exists(installed) and tree(installed))
+            self.assertFalse(os.path.exists(installed))
             self.assertFalse(os.path.exists(shortcut))
             self.assertIsNone(wine.registry_values(UNINSTALL_KEY))
 
