@@ -79,7 +79,7 @@ setup=$out/mosuan-$version-setup-x64.exe
 mv "$zip.tmp" "$zip"
 
 "${packages[@]}" nsis-lists "$stage" "$work/install.nsh" "$work/uninstall.nsh"
-size_kb=$(( ($(du -sb "$stage" | cut -f1) + 1023) / 1024 ))
+size_kb=$(find "$stage" -type f -printf '%s\n' | awk '{ sum += $1 } END { print int((sum + 1023) / 1024) }')
 defines=(-DVERSION="$version" -DSTAGE="$stage" -DOUTFILE="$setup.tmp" -DSIZE_KB="$size_kb"
     -DINSTALL_LIST="$work/install.nsh" -DUNINSTALL_LIST="$work/uninstall.nsh")
 [ -z "$homepage" ] || defines+=(-DHOMEPAGE="$homepage")
