@@ -118,13 +118,17 @@ if $have_svg; then
     run cmake --install "$work/qtsvg"
 fi
 
-# The licence texts and attributions of what the executables link, for the Windows packages.
+# The licence texts and attributions of what the executables link, for the Windows packages
+# (packaging/windows/licenses.tsv says which of them each linked library needs). Qt keeps its own
+# licences in LICENSES/, PCRE2 spells LICENCE, FreeType's are *-LICENSE.txt and docs/FTL.TXT.
 for package in "$work/src/"*/; do
     name=$(basename "$package")
+    mkdir -p "$prefix/sources/$name"
     (cd "$package" && find . -path ./debian/patches -prune -o \( -name copyright -path './debian/*' \
-        -o -name 'qt_attribution.json' -o -name 'LICENSE*' -o -name 'COPYING*' \
+        -o -name 'qt_attribution.json' -o -name 'LICENSE*' -o -name 'LICENCE*' -o -name 'COPYING*' \
+        -o -name '*-LICENSE.txt' -o -name 'FTL.TXT' -o -path './LICENSES/*' \
         -o -name 'README.ijg' \) -type f -print | grep -v '/tests/\|/examples/' |
-        cpio -pdm --quiet "$prefix/sources/$name")
+        xargs -d '\n' cp --parents -p -t "$prefix/sources/$name")
 done
 
 seconds=$(( $(date +%s) - started ))

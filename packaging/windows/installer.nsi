@@ -1,0 +1,95 @@
+; The Windows installer: a per-user installation under %LOCALAPPDATA%\Programs, no administrator
+; rights, in Simplified Chinese. make-packages.sh passes VERSION, STAGE (the folder the zip is
+; made from), OUTFILE, INSTALL_LIST/UNINSTALL_LIST (generated from STAGE, so the uninstaller
+; removes exactly what was installed) and SIZE_KB, and, where packaging/project.conf has them,
+; HOMEPAGE and BUG_TRACKER.
+Unicode true
+; A 64-bit installer for a 64-bit program: it runs where the program can, and needs no 32-bit
+; Windows layer (WoW64) to start.
+Target amd64-unicode
+SetCompressor /SOLID lzma
+; File times recorded in the installer come from the staged files, whose times make-packages.sh
+; sets to SOURCE_DATE_EPOCH, so two builds from the same inputs are the same bytes.
+SetDateSave on
+RequestExecutionLevel user
+ManifestDPIAware true
+
+!define PRODUCT "墨算金银胆"
+!define KEY "mosuan"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${KEY}"
+
+Name "${PRODUCT}"
+OutFile "${OUTFILE}"
+InstallDir "$LOCALAPPDATA\Programs\${KEY}"
+InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
+ShowInstDetails nevershow
+ShowUninstDetails nevershow
+BrandingText "${PRODUCT} ${VERSION}"
+
+!include "MUI2.nsh"
+!define MUI_ABORTWARNING
+!define MUI_FINISHPAGE_RUN "$INSTDIR\mosuan.exe"
+!define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\README.txt"
+!define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
+!insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE.txt"
+!insertmacro MUI_PAGE_COMPONENTS
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "SimpChinese"
+
+VIProductVersion "${VERSION}.0"
+VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "ProductName" "${PRODUCT}"
+VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "FileDescription" "${PRODUCT} 安装程序"
+VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "LegalCopyright" "MIT License"
+
+Section "!${PRODUCT}" SecProgram
+    SectionIn RO
+    SetShellVarContext current
+    !include "${INSTALL_LIST}"
+    WriteUninstaller "$INSTDIR\uninstall.exe"
+    CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\mosuan.exe" "" "$INSTDIR\mosuan.exe" 0
+
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\mosuan.exe,0"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" ${SIZE_KB}
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
+    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+    !ifdef HOMEPAGE
+        WriteRegStr HKCU "${UNINSTALL_KEY}" "URLInfoAbout" "${HOMEPAGE}"
+    !endif
+    !ifdef BUG_TRACKER
+        WriteRegStr HKCU "${UNINSTALL_KEY}" "HelpLink" "${BUG_TRACKER}"
+    !endif
+SectionEnd
+
+; Off unless chosen: the Start menu is where the program is found; the desktop is the user's.
+Section /o "桌面快捷方式" SecDesktop
+    SetShellVarContext current
+    CreateShortcut "$DESKTOP\${PRODUCT}.lnk" "$INSTDIR\mosuan.exe" "" "$INSTDIR\mosuan.exe" 0
+SectionEnd
+
+!insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
+    !insertmacro MUI_DESCRIPTION_TEXT ${SecProgram} "计算器、回测命令、说明和许可文本，以及开始菜单中的快捷方式。"
+    !insertmacro MUI_DESCRIPTION_TEXT ${SecDesktop} "在桌面上放一个快捷方式。"
+!insertmacro MUI_FUNCTION_DESCRIPTION_END
+
+Section "Uninstall"
+    SetShellVarContext current
+    Delete "$SMPROGRAMS\${PRODUCT}.lnk"
+    Delete "$DESKTOP\${PRODUCT}.lnk"
+    !include "${UNINSTALL_LIST}"
+    Delete "$INSTDIR\uninstall.exe"
+    ; Left in place if the user put files of their own there.
+    RMDir "$INSTDIR"
+    DeleteRegKey HKCU "${UNINSTALL_KEY}"
+SectionEnd

@@ -1,0 +1,291 @@
+#!/usr/bin/python3
+"""The Windows packages made from a Windows build tree: what the zip holds, that every linked
+library's licence is in it, that two builds give the same bytes, and that the installer
+installs, starts and uninstalls cleanly under Wine in a private prefix.
+
+usage: packages_test.py BUILD_DIR TOOLCHAIN_PREFIX SOURCE_DIR [unittest options]
+Needs an X display for the window (DISPLAY, else it starts its own Xvfb)."""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import zipfile
+
+BUILD, PREFIX, SOURCE = (os.path.abspath(a) for a in sys.argv[1:4])
+sys.path.insert(0, os.path.join(SOURCE, "packaging", "windows"))
+import packages  # noqa: E402
+
+MAKE = os.path.join(SOURCE, "packaging", "windows", "make-packages.sh")
+TITLE = "墨算金银胆"
+UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\mosuan"
+# What the zip holds beside the licence texts, under its one top folder.
+FIXED_FILES = {"mosuan.exe", "mosuan-backtest.exe", "README.txt", "RELINKING.txt", "LICENSE.txt",
+               "sample-history.csv", "relinking/qtbase-config.summary",
+               "relinking/build-info.txt", "licenses/LINKED.txt"}
+
+
+def make_packages(build, out):
+    return subprocess.run(["nice", MAKE, build, PREFIX, out], capture_output=True, text=True)
+
+
+class Packages(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.mkdtemp(prefix="mosuan-packages-")
+        cls.outputs = []
+        for run in ("first", "second"):
+            out = os.path.join(cls.work, run)
+            made = make_packages(BUILD, out)
+            if made.returncode != 0:
+                raise AssertionError(f"make-packages.sh failed:\n{made.stderr}")
+            cls.outputs.append(made.stdout.split())
+        cls.zip, cls.setup = cls.outputs[0]
+        with zipfile.ZipFile(cls.zip) as archive:
+            cls.names = archive.namelist()
+            cls.top = cls.names[0].split("/")[0]
+            cls.files = {n[len(cls.top) + 1:]: archive.read(n) for n in cls.names}
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    def test_names_and_version(self):
+        version = packages.project_version(BUILD, SOURCE)
+        self.assertEqual([os.path.basename(p) for p in self.outputs[0]],
+                         [f"mosuan-{version}-windows-x64.zip", f"mosuan-{version}-setup-x64.exe"])
+        self.assertEqual(self.top, f"mosuan-{version}")
+
+    def test_zip_holds_exactly_the_listed_files(self):
+        rows, components = packages.all_components(BUILD, PREFIX)
+        named = packages.licence_files(components, rows, PREFIX, SOURCE)
+        expected = FIXED_FILES | {f"licenses/{component}/{name}"
+                                  for component, files in named.items() for name, _ in files}
+        self.assertTrue(all(n.startswith(self.top + "/") for n in self.names))
+        self.assertEqual(len(self.names), len(set(self.names)))
+        self.assertEqual(set(self.files), expected)
+        for exe in packages.EXECUTABLES:
+            with open(os.path.join(BUILD, exe), "rb") as f:
+                self.assertEqual(self.files[os.path.basename(exe)], f.read(), exe)
+        # Every entry carries the last commit's time (or SOURCE_DATE_EPOCH), not the time it
+        # was packed.
+        commit = int(os.environ.get("SOURCE_DATE_EPOCH") or subprocess.run(
+            ["git", "-C", SOURCE, "log", "-1", "--format=%ct"],
+            capture_output=True, text=True, check=True).stdout)
+        with zipfile.ZipFile(self.zip) as archive:
+            times = {info.date_time for info in archive.infolist()}
+        self.assertEqual(times, {time.gmtime(commit - commit % 2)[:6]})
+
+    def test_every_linked_archive_has_its_licence(self):
+        rows, components = packages.all_components(BUILD, PREFIX)
+        mentions = packages.mentions_of(rows)
+        archives = [p for paths in components.values() for p in paths if p.endswith(".a")]
+        # Both kinds of input must have been read: the tool chain's and the prefix's archives.
+        self.assertTrue(any("libstdc++" in a for a in archives), "the link maps were not read")
+        self.assertIn("Qt", components)
+        unpacked = os.path.join(self.work, "unpacked")
+        with zipfile.ZipFile(self.zip) as archive:
+            archive.extractall(unpacked)
+        for component in components:
+            folder = os.path.join(unpacked, self.top, "licenses", component)
+            self.assertTrue(os.path.isdir(folder), f"no licences of {component}")
+            self.assertEqual(packages.check_licence_folder(folder, mentions[component]), [])
+        linked = self.files["licenses/LINKED.txt"].decode()
+        for path in archives:
+            self.assertIn(os.path.basename(path), linked)
+
+    def test_an_archive_without_licence_entry_stops_the_packaging(self):
+        build = os.path.join(self.work, "unknown-library")
+        for exe in packages.EXECUTABLES:
+            os.makedirs(os.path.join(build, os.path.dirname(exe)), exist_ok=True)
+            shutil.copy(os.path.join(BUILD, exe), os.path.join(build, exe))
+            shutil.copy(os.path.join(BUILD, exe + ".map"), os.path.join(build, exe + ".map"))
+        with open(os.path.join(build, "app/mosuan.exe.map"), encoding="utf-8",
+                  errors="surrogateescape") as f:
+            text = f.read()
+        stray = "/usr/x86_64-w64-mingw32/../lib/libsomething-new.a"
+        # A member of an unknown archive, in the list of members the linker pulled in.
+        text = text.replace("\n\n", f"\n{stray}(new.o)\n{' ' * 30}x.o (symbol)\n\n", 1)
+        with open(os.path.join(build, "app/mosuan.exe.map"), "w", encoding="utf-8",
+                  errors="surrogateescape") as f:
+            f.write(text)
+        made = make_packages(build, os.path.join(build, "out"))
+        self.assertNotEqual(made.returncode, 0)
+        self.assertIn("libsomething-new.a", made.stderr)
+        self.assertFalse(os.path.exists(os.path.join(build, "out")) and
+                         os.listdir(os.path.join(build, "out")))
+
+    def test_two_builds_give_the_same_bytes(self):
+        for first, second in zip(*self.outputs):
+            with open(first, "rb") as a, open(second, "rb") as b:
+                self.assertTrue(a.read() == b.read(), f"{os.path.basename(first)} differs")
+
+    def test_installer_under_wine(self):
+        with Wine(self.work) as wine:
+            wine.run(self.setup, "/S")
+            installed = os.path.join(wine.unix_folder["LOCALAPPDATA"], "Programs", "mosuan")
+            self.assertEqual(tree(installed), set(self.files) | {"uninstall.exe"})
+            with open(os.path.join(installed, "mosuan.exe"), "rb") as f:
+                self.assertEqual(f.read(), self.files["mosuan.exe"])
+            shortcut = os.path.join(wine.unix_folder["APPDATA"], "Microsoft", "Windows",
+                                    "Start Menu", "Programs", TITLE + ".lnk")
+            self.assertTrue(os.path.isfile(shortcut))
+            # The desktop shortcut is offered unchecked, so a silent install makes none.
+            desktop = os.path.join(wine.unix_folder["USERPROFILE"], "Desktop")
+            self.assertEqual([n for n in os.listdir(desktop) if TITLE in n], [])
+
+            values = wine.registry_values(UNINSTALL_KEY)
+            windows_dir = wine.windows_folder["LOCALAPPDATA"] + r"\Programs\mosuan"
+            self.assertEqual(values.get("DisplayName"), TITLE)
+            self.assertEqual(values.get("DisplayVersion"), packages.project_version(BUILD, SOURCE))
+            self.assertEqual(values.get("DisplayIcon"), windows_dir + r"\mosuan.exe,0")
+            self.assertEqual(values.get("UninstallString"), f'"{windows_dir}\\uninstall.exe"')
+            self.assertEqual(values.get("QuietUninstallString"),
+                             f'"{windows_dir}\\uninstall.exe" /S')
+            self.assertEqual(values.get("NoModify"), 1)
+            self.assertEqual(values.get("NoRepair"), 1)
+            size_kb = values.get("EstimatedSize", 0)
+            self.assertAlmostEqual(size_kb, sum(map(len, self.files.values())) / 1024, delta=64)
+            for absent in ("Publisher", "URLInfoAbout", "HelpLink", "Contact"):
+                self.assertNotIn(absent, values)
+
+            self.assertTrue(wine.shows_window(os.path.join(installed, "mosuan.exe"), TITLE),
+                            f"no window titled {TITLE}")
+
+            # The uninstaller copies itself to the temporary folder and returns at once;
+            # Wine's server waits for that copy to finish.
+            wine.run(os.path.join(installed, "uninstall.exe"), "/S")
+            self.assertFalse(os.path.exists(installed) and tree(installed))
+            self.assertFalse(os.path.exists(installed))
+            self.assertFalse(os.path.exists(shortcut))
+            self.assertIsNone(wine.registry_values(UNINSTALL_KEY))
+
+
+def tree(root):
+    return {os.path.relpath(os.path.join(d, n), root).replace(os.sep, "/")
+            for d, _, names in os.walk(root) for n in names}
+
+
+class Wine:
+    """A private Wine prefix (and an Xvfb unless DISPLAY is set), for one test."""
+
+    def __init__(self, work):
+        self.env = dict(os.environ, WINEPREFIX=os.path.join(work, "wine"), WINEDEBUG="-all",
+                        WINEDLLOVERRIDES="mscoree,mshtml=", LC_ALL="C.UTF-8")
+        self.xvfb = None
+
+    def __enter__(self):
+        if not self.env.get("DISPLAY"):
+            self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24",
+                                          "-nolisten", "tcp"], stdout=subprocess.PIPE)
+            self.env["DISPLAY"] = ":" + self.xvfb.stdout.readline().decode().strip()
+        self.run("wineboot", "--init")
+        self.read_folders()
+        return self
+
+    def __exit__(self, *exc):
+        subprocess.run(["wineserver", "-k"], env=self.env)
+        subprocess.run(["wineserver", "-w"], env=self.env)
+        if self.xvfb:
+            self.xvfb.terminate()
+            self.xvfb.wait()
+
+    def run(self, *command):
+        """Runs a Windows program and waits until every process of the prefix has ended."""
+        result = subprocess.run(["nice", "wine", *command], env=self.env, capture_output=True,
+                                timeout=300)
+        subprocess.run(["wineserver", "-w"], env=self.env, timeout=300)
+        return result
+
+    def read_folders(self):
+        """The user's folders, Windows and Unix paths, read with one start of Wine each."""
+        names = ("LOCALAPPDATA", "APPDATA", "USERPROFILE")
+        echo = subprocess.run(["wine", "cmd", "/c", "echo " + "^|".join(f"%{n}%" for n in names)],
+                              env=self.env, capture_output=True, timeout=120)
+        windows = echo.stdout.decode("utf-8", "replace").strip().split("|")
+        unix = subprocess.run(["winepath", "-u", *windows], env=self.env, capture_output=True,
+                              text=True, timeout=120).stdout.splitlines()
+        self.windows_folder = dict(zip(names, windows))
+        self.unix_folder = dict(zip(names, unix))
+
+    def registry_values(self, key):
+        """{name: data} of a key's values, or None where there is no such key. Exported to a
+        file (UTF-16, so the names are exact) rather than read from `reg query`'s output."""
+        exported = os.path.join(self.env["WINEPREFIX"], "key.reg")
+        if os.path.exists(exported):
+            os.remove(exported)
+        export = subprocess.run(["wine", "reg", "export", key, self.windows_path(exported), "/y"],
+                                env=self.env, capture_output=True, timeout=120)
+        if export.returncode != 0 or not os.path.exists(exported):
+            return None
+        with open(exported, encoding="utf-16") as f:
+            lines = f.read().splitlines()
+        values = {}
+        for line in lines:
+            found = re.match(r'^"((?:[^"\\]|\\.)*)"=(.*)$', line)
+            if not found:
+                continue
+            name, data = found.groups()
+            if data.startswith('"'):
+                data = re.sub(r'\\(.)', r'\1', data[1:-1])
+            elif data.startswith("dword:"):
+                data = int(data[len("dword:"):], 16)
+            values[name] = data
+        return values
+
+    @staticmethod
+    def windows_path(unix_path):
+        return "Z:" + unix_path.replace("/", "\\")  # a new prefix maps Z: to /
+
+    def shows_window(self, exe, title, seconds=90):
+        """Starts exe and waits for a top-level X window of that title; ends the program."""
+        from Xlib import X, display as xdisplay
+        program = subprocess.Popen(["wine", exe], env=self.env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        screen = xdisplay.Display(self.env["DISPLAY"])
+        net_wm_name = screen.intern_atom("_NET_WM_NAME")
+        utf8 = screen.intern_atom("UTF8_STRING")
+
+        def names(window):
+            found = []
+            try:
+                prop = window.get_full_property(net_wm_name, utf8)
+                if prop:
+                    found.append(prop.value.decode("utf-8", "replace"))
+                name = window.get_wm_name()
+                if name:
+                    found.append(name if isinstance(name, str) else name.decode("utf-8", "replace"))
+            except Exception:  # a window that went away meanwhile
+                pass
+            return found
+
+        def windows(window):
+            yield window
+            for child in window.query_tree().children:
+                yield from windows(child)
+
+        try:
+            deadline = time.monotonic() + seconds
+            while time.monotonic() < deadline:
+                if program.poll() is not None:
+                    return False
+                for window in windows(screen.screen().root):
+                    if title in names(window):
+                        attributes = window.get_attributes()
+                        if attributes.map_state == X.IsViewable:
+                            return True
+                time.sleep(0.5)
+            return False
+        finally:
+            screen.close()
+            subprocess.run(["wineserver", "-k"], env=self.env)
+            program.wait(timeout=60)
+            subprocess.run(["wineserver", "-w"], env=self.env)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0]] + sys.argv[4:])
