@@ -91,10 +91,21 @@ class SameAsLinux(unittest.TestCase):
     def test_refusals(self):
         for lang in LANGUAGES:
             for args in (["bad-line.csv"], ["trial.csv"], ["--json", "two-draws.csv"],
-                         ["full-width.csv"], ["缺号.csv"], ["missing.csv"],
+                         ["full-width.csv"], ["缺号.csv"],
                          ["--oldest-first", "--newest-first", "sample.csv"]):
                 with self.subTest(lang=lang, args=args):
                     self.assert_same(args, lang, 2)
+
+    def test_missing_file(self):
+        # The reason is the system's own text: Linux's C library words it in the session's
+        # language, Windows' in English.
+        for lang, said in (("en_US.UTF-8", "missing.csv: cannot open: "),
+                           ("zh_CN.UTF-8", "missing.csv: 无法打开：")):
+            for done in (on_windows(["missing.csv"], self.folder, lang),
+                         on_linux(["missing.csv"], self.folder, lang)):
+                self.assertEqual(done[:2], (2, b""))
+                self.assertTrue(done[2].decode().startswith(said), done[2])
+                self.assertTrue(done[2].endswith(b"\n") and done[2].count(b"\n") == 1)
 
     def test_chart_of_a_chinese_named_history(self):
         code, out, err = on_windows(["--plot", "图表.png", "--size", "640x360", "历史.csv"],
