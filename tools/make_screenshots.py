@@ -2,7 +2,6 @@
 """Takes the README's screenshots of the real calculator window under a virtual X display.
 
     /usr/bin/python3 tools/make_screenshots.py [PROGRAM]
-    /usr/bin/python3 tools/make_screenshots.py --wine [MOSUAN_EXE]
 
 PROGRAM defaults to build/release/app/mosuan (else build/debug/app/mosuan).  Runs itself
 under `xvfb-run -a` and writes, under docs/screenshots/:
@@ -11,11 +10,6 @@ under `xvfb-run -a` and writes, under docs/screenshots/:
   result.png     after a click on the button (the start-up draws give 0, 3 and 19)
   result@2x.png  the same at QT_SCALE_FACTOR=2 (the screen is large enough for the
                  window at its stored place at that scale)
-
-With --wine, the Windows build's mosuan.exe (default build/windows/app/mosuan.exe) under Wine
-instead, through tests/windows/wine-run.sh:
-
-  result-wine.png  after a click on the button
 
 Each picture is the window's client area as the X server holds it (no window manager, so no
 frame), read with python3-xlib once its pixels have stopped changing.
@@ -75,15 +69,15 @@ def capture(window):
     return geometry.width, geometry.height, bytes(rgb)
 
 
-def shoot(command, scale, names):
+def shoot(program, scale, names):
     from Xlib import X, display as xdisplay
     from Xlib.ext import xtest
     env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_SCALE_FACTOR=str(scale))
-    calculator = subprocess.Popen(command, env=env)
+    calculator = subprocess.Popen([program], env=env)
     try:
         display = xdisplay.Display()
         root = display.screen().root
-        deadline = time.monotonic() + 60
+        deadline = time.monotonic() + 20
         window = None
         while window is None and time.monotonic() < deadline:
             time.sleep(0.1)
@@ -125,23 +119,16 @@ def on_virtual_display(script):
         command = ["xvfb-run", "-a", "-s", "-screen 0 1920x1200x24", "/usr/bin/python3",
                    str(Path(script).resolve())] + sys.argv[1:]
         sys.exit(subprocess.run(command, env=env).returncode)
-    arguments = [a for a in sys.argv[1:] if a != "--wine"]
-    if arguments:
-        return arguments[0]
-    if "--wine" in sys.argv:
-        return str(ROOT / "build" / "windows" / "app" / "mosuan.exe")
+    if len(sys.argv) > 1:
+        return sys.argv[1]
     candidates = [ROOT / "build" / p / "app" / "mosuan" for p in ("release", "debug")]
     return str(next((c for c in candidates if c.exists()), candidates[0]))
 
 
 def main():
     program = on_virtual_display(__file__)
-    if "--wine" in sys.argv:
-        wine_run = ROOT / "tests" / "windows" / "wine-run.sh"
-        shoot([str(wine_run), program], 1, {"result": "result-wine.png"})
-        return 0
-    shoot([program], 1, {"start": "start.png", "result": "result.png"})
-    shoot([program], 2, {"result": "result@2x.png"})
+    shoot(program, 1, {"start": "start.png", "result": "result.png"})
+    shoot(program, 2, {"result": "result@2x.png"})
     return 0
 
 

@@ -62,18 +62,25 @@ void TstDisplay::displayAvailable_data() {
     QTest::addColumn<bool>("available");
 
     using L = QStringList;
-    QTest::newRow("nothing") << L{} << L{} << false;
+    // Where no plug-in is chosen, Linux tries X11 (or Wayland in a Wayland session), which needs
+    // a display named; Windows' own plug-in always has its desktop.
+#ifdef Q_OS_WIN
+    constexpr bool kDefault = true;
+#else
+    constexpr bool kDefault = false;
+#endif
+    QTest::newRow("nothing") << L{} << L{} << kDefault;
     QTest::newRow("X11 display") << L{} << L{"DISPLAY=:0"} << true;
-    QTest::newRow("empty DISPLAY") << L{} << L{"DISPLAY="} << false;
+    QTest::newRow("empty DISPLAY") << L{} << L{"DISPLAY="} << kDefault;
     QTest::newRow("X11 display on the command line") << L{"-display", ":1"} << L{} << true;
     QTest::newRow("Wayland display, X11 by default")
-        << L{} << L{"WAYLAND_DISPLAY=wayland-1"} << false;
+        << L{} << L{"WAYLAND_DISPLAY=wayland-1"} << kDefault;
     QTest::newRow("Wayland session")
         << L{} << L{"XDG_SESSION_TYPE=wayland", "WAYLAND_DISPLAY=wayland-1"} << true;
     QTest::newRow("Wayland session, X11 display only")
         << L{} << L{"XDG_SESSION_TYPE=wayland", "DISPLAY=:0"} << true;
     QTest::newRow("Wayland session without a display")
-        << L{} << L{"XDG_SESSION_TYPE=wayland"} << false;
+        << L{} << L{"XDG_SESSION_TYPE=wayland"} << kDefault;
     QTest::newRow("Wayland chosen, display named")
         << L{} << L{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=wayland-1"} << true;
     QTest::newRow("Wayland chosen, socket handed over")
@@ -90,7 +97,7 @@ void TstDisplay::displayAvailable_data() {
         << L{} << L{"QT_QPA_PLATFORM=wayland;xcb", "DISPLAY=:0"} << true;
     QTest::newRow("list, none has a display")
         << L{} << L{"QT_QPA_PLATFORM=wayland-egl;xcb"} << false;
-    QTest::newRow("empty choice, X11 by default") << L{} << L{"QT_QPA_PLATFORM=;"} << false;
+    QTest::newRow("empty choice, X11 by default") << L{} << L{"QT_QPA_PLATFORM=;"} << kDefault;
     QTest::newRow("offscreen needs none") << L{} << L{"QT_QPA_PLATFORM=offscreen"} << true;
     QTest::newRow("unknown plug-in left to Qt") << L{} << L{"QT_QPA_PLATFORM=eglfs"} << true;
     QTest::newRow("command line before environment")
