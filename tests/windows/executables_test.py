@@ -52,22 +52,12 @@ def resources(pe, kind):
     return found
 
 
-def icon_sizes_in_file(path):
-    with open(path, "rb") as f:
-        data = f.read()
-    _, _, count = struct.unpack_from("<HHH", data)
+def icon_sizes(directory, entry_size):
+    """The sizes an icon directory lists: 16 bytes an entry in an ICO file, 14 in a resource."""
+    _, _, count = struct.unpack_from("<HHH", directory)
     sizes = set()
     for i in range(count):
-        width, height = struct.unpack_from("<BB", data, 6 + 16 * i)
-        sizes.add((width or 256, height or 256))
-    return sizes
-
-
-def icon_sizes_in_group(group):
-    _, _, count = struct.unpack_from("<HHH", group)
-    sizes = set()
-    for i in range(count):
-        width, height = struct.unpack_from("<BB", group, 6 + 14 * i)
+        width, height = struct.unpack_from("<BB", directory, 6 + entry_size * i)
         sizes.add((width or 256, height or 256))
     return sizes
 
@@ -135,9 +125,10 @@ class Executables(unittest.TestCase):
     def test_window_icon_has_every_size(self):
         groups = resources(self.pe["window"], pefile.RESOURCE_TYPE["RT_GROUP_ICON"])
         self.assertIn("MAINICON", groups)
-        expected = icon_sizes_in_file(ICON)
+        with open(ICON, "rb") as f:
+            expected = icon_sizes(f.read(), 16)
         self.assertGreaterEqual(len(expected), 5)
-        self.assertEqual(icon_sizes_in_group(groups["MAINICON"][0]), expected)
+        self.assertEqual(icon_sizes(groups["MAINICON"][0], 14), expected)
         self.assertEqual(resources(self.pe["backtest"], pefile.RESOURCE_TYPE["RT_GROUP_ICON"]), {})
 
 
