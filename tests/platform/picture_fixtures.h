@@ -9,7 +9,10 @@
 #include <QVector>
 #include <QtEndian>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+
+#include <jpeglib.h>
 
 namespace fixtures {
 
@@ -27,15 +30,37 @@ inline QImage Gradient(int width, int height) {
     return image;
 }
 
-// The picture as a baseline (or progressive) JFIF file, written by Qt's own JPEG plugin.
+// The picture as a baseline (or progressive) JFIF file, written with libjpeg itself (Qt's JPEG
+// plug-in is not in every Qt): one component for a grey picture, three otherwise.
 inline QByteArray JpegBytes(const QImage& image, int quality = 100, bool progressive = false) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(quality);
-    writer.setProgressiveScanWrite(progressive);
-    writer.write(image);
+    const bool grey = image.format() == QImage::Format_Grayscale8;
+    const QImage rows = grey ? image : image.convertToFormat(QImage::Format_RGB888);
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr error{};
+    cinfo.err = jpeg_std_error(&error);
+    jpeg_create_compress(&cinfo);
+    unsigned char* data = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &data, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(rows.width());
+    cinfo.image_height = static_cast<JDIMENSION>(rows.height());
+    cinfo.input_components = grey ? 1 : 3;
+    cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    if (progressive) {
+        jpeg_simple_progression(&cinfo);
+    }
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row =
+            const_cast<JSAMPROW>(rows.constScanLine(static_cast<int>(cinfo.next_scanline)));
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    std::free(data);
     return bytes;
 }
 
