@@ -69,9 +69,24 @@ def capture(window):
     return geometry.width, geometry.height, bytes(rgb)
 
 
-def shoot(program, scale, names):
-    from Xlib import X, display as xdisplay
+def click(display, root, window, share):
+    """A click of the first button at `share` of the window's width and height, then the
+    pointer off the window, so that a button shows its focus and not the mouse over it."""
+    from Xlib import X
     from Xlib.ext import xtest
+    geometry = window.get_geometry()
+    origin = window.translate_coords(root, 0, 0)
+    x = -origin.x + int(geometry.width * share[0])
+    y = -origin.y + int(geometry.height * share[1])
+    xtest.fake_input(display, X.MotionNotify, x=x, y=y)
+    xtest.fake_input(display, X.ButtonPress, 1)
+    xtest.fake_input(display, X.ButtonRelease, 1)
+    xtest.fake_input(display, X.MotionNotify, x=0, y=0)
+    display.sync()
+
+
+def shoot(program, scale, names):
+    from Xlib import display as xdisplay
     env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_SCALE_FACTOR=str(scale))
     calculator = subprocess.Popen([program], env=env)
     try:
@@ -93,16 +108,7 @@ def shoot(program, scale, names):
 
         if "start" in names:
             save(names["start"])
-        geometry = window.get_geometry()
-        origin = window.translate_coords(root, 0, 0)
-        x = -origin.x + int(geometry.width * BUTTON[0])
-        y = -origin.y + int(geometry.height * BUTTON[1])
-        xtest.fake_input(display, X.MotionNotify, x=x, y=y)
-        xtest.fake_input(display, X.ButtonPress, 1)
-        xtest.fake_input(display, X.ButtonRelease, 1)
-        # the pointer off the window, so the button shows its focus and not the mouse over it
-        xtest.fake_input(display, X.MotionNotify, x=0, y=0)
-        display.sync()
+        click(display, root, window, BUTTON)
         time.sleep(0.3)
         save(names["result"])
     finally:

@@ -21,7 +21,7 @@ from Xlib.ext import xtest
 ROOT = Path(__file__).resolve().parent.parent.parent
 sys.path.insert(0, str(ROOT / "tests" / "common"))
 sys.path.insert(0, str(ROOT / "tools"))
-from make_screenshots import BUTTON, TITLE, capture  # noqa: E402
+from make_screenshots import BUTTON, TITLE, capture, click  # noqa: E402
 from x11_close import close_and_wait  # noqa: E402
 
 CLIENT = (399, 301)
@@ -60,18 +60,6 @@ def wait_for(what, predicate, timeout=30):
             return value
         time.sleep(0.1)
     raise AssertionError("FAIL: " + what)
-
-
-def click(conn, root, window, share):
-    geometry = window.get_geometry()
-    origin = window.translate_coords(root, 0, 0)
-    x = -origin.x + int(geometry.width * share[0])
-    y = -origin.y + int(geometry.height * share[1])
-    xtest.fake_input(conn, X.MotionNotify, x=x, y=y)
-    xtest.fake_input(conn, X.ButtonPress, 1)
-    xtest.fake_input(conn, X.ButtonRelease, 1)
-    xtest.fake_input(conn, X.MotionNotify, x=0, y=0)
-    conn.sync()
 
 
 def type_keys(conn, keys):
