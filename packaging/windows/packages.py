@@ -19,7 +19,7 @@ class PackagingError(Exception):
 
 
 def load_table(build, prefix, path=TABLE):
-    """Rows of (compiled pattern or None for bundled parts, component, mentions, file specs)."""
+    """Rows of (compiled pattern or None for bundled parts, component, mentions, licence files)."""
     rows = []
     with open(path, encoding="utf-8") as table:
         for number, line in enumerate(table, 1):
@@ -30,14 +30,14 @@ def load_table(build, prefix, path=TABLE):
             if len(fields) not in (3, 4):
                 raise PackagingError(f"{path}:{number}: expected 3 or 4 tab-separated fields")
             pattern, component, mentions = fields[:3]
-            specs = fields[3].split() if len(fields) == 4 else []
+            files = fields[3].split() if len(fields) == 4 else []
             if pattern == "bundled":
                 compiled = None
             else:
                 pattern = pattern.replace("{build}", re.escape(os.path.normpath(build)))
                 pattern = pattern.replace("{prefix}", re.escape(os.path.normpath(prefix)))
                 compiled = re.compile(pattern)
-            rows.append((compiled, component, mentions, specs))
+            rows.append((compiled, component, mentions, files))
     return rows
 
 
@@ -82,9 +82,9 @@ def components_of(paths, rows):
     return found
 
 
-def resolve(spec, prefix, source):
-    """The file a licence file spec names: the first existing alternative."""
-    for choice in spec.split("|"):
+def resolve(alternatives, prefix, source):
+    """The first of `alternatives` (paths separated by |) that exists."""
+    for choice in alternatives.split("|"):
         if choice.startswith("sources:"):
             matches = sorted(glob.glob(os.path.join(prefix, "sources", choice[len("sources:"):])))
             if len(matches) > 1:
@@ -97,17 +97,17 @@ def resolve(spec, prefix, source):
                 return candidate
         elif os.path.isfile(choice):
             return choice
-    raise PackagingError(f"no licence file found for {spec}")
+    raise PackagingError(f"no licence file found for {alternatives}")
 
 
 def licence_files(components, rows, prefix, source):
     """{component: [(name under licenses/component/, source file)]} for the given components."""
     result = {}
-    for _, component, _, specs in rows:
+    for _, component, _, files in rows:
         if component not in components:
             continue
-        for spec in specs:
-            path = resolve(spec, prefix, source)
+        for alternatives in files:
+            path = resolve(alternatives, prefix, source)
             result.setdefault(component, []).append(path)
     named = {}
     for component, paths in result.items():
