@@ -21,5 +21,5 @@ tests/windows/wine-run.sh wineboot --init
 echo "== windows build"
 cmake --preset windows
 cmake --build --preset windows
-# One virtual display for the whole run: Wine's programs share one desktop.
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset windows
+# One virtual display and one Wine server for the whole run: Wine's programs share one desktop.
+xvfb-run -a -s "-screen 0 1280x1024x24" tests/windows/wine-session.sh ctest --preset windows
