@@ -1,9 +1,9 @@
 #!/bin/sh
-# Runs a command (the Windows tests) with one Wine server kept up throughout: each program then
-# starts in well under a second instead of several. The server is stopped at the end, with the
-# programs it still holds, so that nothing of Wine outlives the virtual display.
+# Runs a command (the Windows tests) with the Wine server kept up between the programs it starts:
+# each program then starts in well under a second instead of several. The server stays up ten
+# seconds after the last program ends and then goes by itself; if one is already up for this
+# prefix, it serves instead.
 set -e
 . "$(dirname "$0")/wine-env.sh"
-wineserver -p
-trap 'wineserver -k 2> /dev/null || true' EXIT
-"$@"
+wineserver -p10 2> /dev/null || true
+exec "$@"
