@@ -46,8 +46,9 @@ void ExactSum(double a, double b, double& high, double& low) {
 
 // log(1 + f) + extra - f for f in [sqrt(1/2) - 1, sqrt(2) - 1] and a small `extra`. With
 // s = f / (2 + f), log(1 + f) = 2 atanh(s) = 2s + s R(s^2), |s| <= 0.1716, and since
-// 2s = f - f^2/2 + s f^2/2 it is f - (f^2/2 - s (f^2/2 + R)): f added to this last, the large
-// part comes out of one addition, and the terms left out of R are below 2^-60 of the result.
+// 2s = f - f^2/2 + s f^2/2 it is f - (f^2/2 - s (f^2/2 + R)). The caller adds f (and k ln 2)
+// last, so that the large parts are rounded once; the terms left out of R are below 2^-60 of the
+// result.
 double LogOnePlusTail(double f, double extra) {
     const double s = f / (2 + f);
     const double z = s * s;
@@ -84,7 +85,8 @@ double LogOfReduced(const Reduced& r, double lost) {
     return high + (low + LogOnePlusTail(r.fraction, k * kLn2Low + lost / (1 + r.fraction)));
 }
 
-// y * 2^k for y in [1/2, 2], rounded once even where the result is subnormal.
+// y * 2^k for |y| in [1/2, 2] by multiplications alone, which round a subnormal result the same
+// on every system; the powers of two themselves are exact.
 double TimesPowerOfTwo(double y, std::int64_t k) {
     if (k > 1025)
         return y * kInfinity;

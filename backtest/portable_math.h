@@ -28,7 +28,7 @@ double Exp(double x);
 // base^exponent by repeated squaring; 1 for exponent 0 whatever the base.
 double PowInt(double base, std::uint64_t exponent);
 
-// log(n!) = lgamma(n + 1).
+// log(n!) = lgamma(n + 1), for n up to 2^52 (above that n is rounded to a double).
 double LogFactorial(std::uint64_t n);
 
 }  // namespace backtest
