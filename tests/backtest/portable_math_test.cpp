@@ -185,24 +185,29 @@ TEST(PowInt, CorrectlyRoundedWhereThePowerIsAnInteger) {
     }
 }
 
-TEST(PowInt, WithinAnUlpOfLongDoublePowForLongRuns) {
+// e^(n log base) in long double: pow itself is not to be trusted in every C library (MinGW's
+// powl is off by tens of ulps). With a 64-bit logarithm the product is off by at most 709 * 2^-64,
+// about 0.35 ulp of the result, which the bound allows for.
+long double PowReference(double base, long double exponent) {
+    return std::exp(exponent * std::log(static_cast<long double>(base)));
+}
+
+TEST(PowInt, WithinAnUlpOfTheLongDoubleExponentialForLongRuns) {
+    if (std::numeric_limits<long double>::digits < 64)
+        GTEST_SKIP() << "long double is no wider than double here";
     std::mt19937_64 bits(7);
     for (int i = 0; i < 20000; ++i) {
         // Chances of a miss as the run lengths and the tail of the miss-run law take them, and
         // bases above 1, with exponents up to ten million.
         const double base = 0.5 + static_cast<double>(bits() >> 11) * 0x1p-53;
         const std::uint64_t exponent = bits() % (i % 2 == 0 ? 2000 : 10'000'000);
-        const long double want =
-            std::pow(static_cast<long double>(base), static_cast<long double>(exponent));
+        const long double want = PowReference(base, static_cast<long double>(exponent));
         if (std::fabs(want) < Limits::min())
             continue;  // rounded twice where subnormal; the edge cases above hold those
-        EXPECT_LE(UlpError(backtest::PowInt(base, exponent), want), kBound)
-            << base << "^" << exponent;
+        EXPECT_LE(UlpError(backtest::PowInt(base, exponent), want), 1.5) << base << "^" << exponent;
     }
     const double nearOne = 1 - 1e-9;
-    EXPECT_LE(UlpError(backtest::PowInt(nearOne, 1'000'000'000),
-                       std::pow(static_cast<long double>(nearOne), 1e9L)),
-              kBound);
+    EXPECT_LE(UlpError(backtest::PowInt(nearOne, 1'000'000'000), PowReference(nearOne, 1e9L)), 1.5);
 }
 
 // Sums of long double logarithms with the rounding of each addition carried (Kahan's sum), far
