@@ -5,6 +5,8 @@
 #include <limits>
 #include <numeric>
 
+#include "backtest/portable_math.h"
+
 namespace backtest {
 namespace {
 
@@ -17,14 +19,14 @@ class Binomial {
     Binomial(std::uint64_t trials, double chance)
         : n_(static_cast<double>(trials)),
           trials_(trials),
-          logChance_(std::log(chance)),
-          logMiss_(std::log1p(-chance)),
+          logChance_(Log(chance)),
+          logMiss_(Log1p(-chance)),
           odds_(chance / (1 - chance)),
-          logNFactorial_(std::lgamma(n_ + 1)) {}
+          logNFactorial_(LogFactorial(trials)) {}
 
     double LogPmf(std::uint64_t k) const {
         const double kk = static_cast<double>(k);
-        return logNFactorial_ - std::lgamma(kk + 1) - std::lgamma(n_ - kk + 1) + kk * logChance_ +
+        return logNFactorial_ - LogFactorial(k) - LogFactorial(trials_ - k) + kk * logChance_ +
                (n_ - kk) * logMiss_;
     }
 
@@ -50,12 +52,12 @@ class Binomial {
                 --k;
             }
         }
-        return LogPmf(start) + std::log(sum);
+        return LogPmf(start) + Log(sum);
     }
 
     std::uint64_t Mode() const {
         return std::min(trials_,
-                        static_cast<std::uint64_t>(std::floor((n_ + 1) * std::exp(logChance_))));
+                        static_cast<std::uint64_t>(std::floor((n_ + 1) * Exp(logChance_))));
     }
 
   private:
@@ -73,13 +75,13 @@ double LogAddExp(double a, double b) {
     if (std::isinf(b) && b < 0)
         return a;
     const double high = std::max(a, b);
-    return high + std::log1p(std::exp(std::min(a, b) - high));
+    return high + Log1p(Exp(std::min(a, b) - high));
 }
 
 }  // namespace
 
 double TwoSidedBinomialP(std::uint64_t hits, std::uint64_t trials, double chance) {
-    return std::min(1.0, std::exp(LogTwoSidedBinomialP(hits, trials, chance)));
+    return std::min(1.0, Exp(LogTwoSidedBinomialP(hits, trials, chance)));
 }
 
 double LogTwoSidedBinomialP(std::uint64_t hits, std::uint64_t trials, double chance) {
@@ -124,7 +126,7 @@ double LogTwoSidedBinomialP(std::uint64_t hits, std::uint64_t trials, double cha
 }
 
 double UpperBinomialP(std::uint64_t hits, std::uint64_t trials, double chance) {
-    return std::min(1.0, std::exp(LogUpperBinomialP(hits, trials, chance)));
+    return std::min(1.0, Exp(LogUpperBinomialP(hits, trials, chance)));
 }
 
 double LogUpperBinomialP(std::uint64_t hits, std::uint64_t trials, double chance) {
@@ -139,7 +141,7 @@ double LogUpperBinomialP(std::uint64_t hits, std::uint64_t trials, double chance
     const Binomial b(trials, chance);
     if (hits > b.Mode())
         return std::min(0.0, b.LogTail(hits, +1));
-    return std::log1p(-std::min(1.0, std::exp(b.LogTail(hits - 1, -1))));
+    return Log1p(-std::min(1.0, Exp(b.LogTail(hits - 1, -1))));
 }
 
 Interval WilsonInterval(std::uint64_t hits, std::uint64_t trials) {
@@ -177,7 +179,7 @@ std::vector<double> LogHolmAdjusted(const std::vector<double>& logP) {
     std::vector<double> adjusted(logP.size());
     double running = -std::numeric_limits<double>::infinity();
     for (std::size_t rank = 0; rank < order.size(); ++rank) {
-        const double scaled = std::log(static_cast<double>(logP.size() - rank)) + logP[order[rank]];
+        const double scaled = Log(static_cast<double>(logP.size() - rank)) + logP[order[rank]];
         running = std::max(running, std::min(0.0, scaled));
         adjusted[order[rank]] = running;
     }

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "backtest/portable_math.h"
+
 namespace backtest {
 
 double NoMissRunOf(std::uint64_t length, std::uint64_t trials, double chance) {
@@ -15,7 +17,7 @@ double NoMissRunOf(std::uint64_t length, std::uint64_t trials, double chance) {
     // starts the history), and its `length` predictions missed:
     //   q[t] = q[t-1] - chance * miss^length * q[t-length-1],  q[length] = 1 - miss^length.
     // `window` holds q[t-length-1] .. q[t-1], its oldest at `oldest`.
-    const double allMiss = std::pow(1 - chance, static_cast<double>(length));
+    const double allMiss = PowInt(1 - chance, length);
     std::vector<double> window(length + 1, 1.0);
     window[length] = 1 - allMiss;
     std::size_t oldest = 0;
@@ -34,7 +36,7 @@ double NoMissRunOf(std::uint64_t length, std::uint64_t trials, double chance) {
             untilCheck = length + 1;
             const double ratio = q / previous;
             if (t > 8 * (length + 1) && std::abs(ratio - ratioBefore) <= 1e-14 * ratio)
-                return q * std::pow(ratio, static_cast<double>(trials - t));
+                return q * PowInt(ratio, trials - t);
             ratioBefore = ratio;
         }
         previous = q;

@@ -4,7 +4,10 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
+
+#include "backtest/portable_math.h"
 
 namespace backtest {
 namespace {
@@ -27,15 +30,15 @@ QString Probability(double p, double logP) {
         return QString::number(p, 'f', 4);
     if (p > 0)
         return QString::number(p, 'e', 2);
-    const double log10 = logP / std::log(10.0);
+    const double log10 = logP / std::numbers::ln10;
     const double exponent = std::floor(log10);
     return QStringLiteral("%1e%2")
-        .arg(std::pow(10.0, log10 - exponent), 0, 'f', 2)
+        .arg(Exp((log10 - exponent) * std::numbers::ln10), 0, 'f', 2)
         .arg(static_cast<qint64>(exponent));
 }
 
 QString Probability(double p) {
-    return Probability(p, std::log(p));
+    return Probability(p, Log(p));
 }
 
 // Columns a terminal gives the text: two for the wide characters of East Asian scripts.

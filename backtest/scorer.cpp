@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "backtest/portable_math.h"
 #include "banker/banker.h"
 
 namespace backtest {
@@ -119,14 +120,14 @@ Summary Scorer::Summarise() const {
             // it the chance, is the same for every prediction of a kind (1, 1, 2, 2 and 4
             // digits): the hits follow a plain binomial law, and this p is exact.
             k.logP = LogTwoSidedBinomialP(t.hits, t.predictions, k.chance);
-            k.p = std::min(1.0, std::exp(k.logP));
+            k.p = std::min(1.0, Exp(k.logP));
         }
         logP.push_back(k.logP);
     }
     const std::vector<double> logHolm = LogHolmAdjusted(logP);
     for (std::size_t i = 0; i < kKindCount; ++i) {
         s.kinds[i].logHolmP = logHolm[i];
-        s.kinds[i].holmP = std::min(1.0, std::exp(logHolm[i]));
+        s.kinds[i].holmP = std::min(1.0, Exp(logHolm[i]));
     }
     return s;
 }
@@ -187,7 +188,7 @@ std::optional<Summary> ScoreHistory(const std::vector<Draw>& draws, Predictor& p
             l.rate = static_cast<double>(l.hits) / static_cast<double>(l.predictions);
             l.chance = l.expected / static_cast<double>(l.predictions);
             l.logP = LogTwoSidedBinomialP(l.hits, l.predictions, l.chance);
-            l.p = std::min(1.0, std::exp(l.logP));
+            l.p = std::min(1.0, Exp(l.logP));
         }
     }
     std::size_t found = 0;
@@ -199,7 +200,7 @@ std::optional<Summary> ScoreHistory(const std::vector<Draw>& draws, Predictor& p
         HalfSummary& second = k.later;
         second = HalfOf(l);
         second.logPAbove = LogUpperBinomialP(l.hits, l.predictions, l.chance);
-        second.pAbove = std::min(1.0, std::exp(second.logPAbove));
+        second.pAbove = std::min(1.0, Exp(second.logPAbove));
         const bool aboveExpected = static_cast<double>(e.hits) > e.expected;
         k.found = e.predictions > 0 && (e.holmP < Summary::kAlpha) && aboveExpected;
         found += k.found ? 1 : 0;

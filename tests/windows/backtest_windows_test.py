@@ -2,14 +2,11 @@
 """mosuan-backtest.exe under Wine against the Linux build's mosuan-backtest, run alike.
 
 Usage: backtest_windows_test.py WINE_RUN WINDOWS_EXE LINUX_PROGRAM SAMPLE_HISTORY
-Both read the same files by the same relative names, in English and in Chinese: the tables and
-the error messages are the same bytes once the Windows line endings are read as line feeds, and
-so are the exit statuses. The JSON is the same but for the last digits of the probabilities and
-expectations that come from the C runtime's logarithms, exponentials and gamma function, whose
-last bits differ between Windows' and Linux's; those agree to 1e-11. A history whose name is
-Chinese opens, and charts are written.
+Both read the same files by the same relative names, in English and in Chinese: the tables, the
+JSON reports and the error messages are the same bytes once the Windows line endings are read as
+line feeds, and so are the exit statuses. A history whose name is Chinese opens, and charts are
+written.
 """
-import json
 import os
 import shutil
 import subprocess
@@ -51,6 +48,12 @@ class SameAsLinux(unittest.TestCase):
             "full-width.csv": "１２３\n456\n789\n".encode(),
             "缺号.csv": "期号,开奖号码\n2024001,123\n2024002,45\n".encode(),
         }
+        # A long history, so that the statistics work on counts in the tens of thousands.
+        state, draws = 20261215, []
+        for _ in range(30000):
+            state = (state * 6364136223846793005 + 1442695040888963407) % 2**64
+            draws.append(f"{(state >> 33) % 1000:03d}\n")
+        cases["long.csv"] = "".join(draws).encode()
         for name, content in cases.items():
             with open(os.path.join(self.folder, name), "wb") as f:
                 f.write(content)
@@ -59,32 +62,14 @@ class SameAsLinux(unittest.TestCase):
         windows = on_windows(args, self.folder, lang)
         linux = on_linux(args, self.folder, lang)
         self.assertEqual(linux[0], status, linux[2])
-        if "--json" in args and status == 0:
-            self.assertEqual((windows[0], windows[2]), (linux[0], linux[2]))
-            self.assert_same_json(json.loads(windows[1]), json.loads(linux[1]), "")
-        else:
-            self.assertEqual(windows, linux)
-
-    def assert_same_json(self, windows, linux, where):
-        self.assertIs(type(windows), type(linux), where)
-        if isinstance(linux, dict):
-            self.assertEqual(list(windows), list(linux), where)
-            for key in linux:
-                self.assert_same_json(windows[key], linux[key], where + "/" + key)
-        elif isinstance(linux, list):
-            self.assertEqual(len(windows), len(linux), where)
-            for i, (w, l) in enumerate(zip(windows, linux)):
-                self.assert_same_json(w, l, f"{where}[{i}]")
-        elif isinstance(linux, float):
-            self.assertAlmostEqual(windows, linux, delta=1e-11 * max(1.0, abs(linux)), msg=where)
-        else:
-            self.assertEqual(windows, linux, where)
+        self.assertEqual(windows, linux)
 
     def test_reports(self):
         for lang in LANGUAGES:
             for args in (["sample.csv"], ["--json", "sample.csv"], ["历史.csv"],
                          ["--json", "历史.csv"], ["--by-year", "sample.csv"],
-                         ["--json", "--shuffle", "300", "--seed", "7", "--by-year", "历史.csv"]):
+                         ["--json", "--shuffle", "300", "--seed", "7", "--by-year", "历史.csv"],
+                         ["--json", "long.csv"]):
                 with self.subTest(lang=lang, args=args):
                     self.assert_same(args, lang, 0)
 
