@@ -270,6 +270,11 @@ AnalysisResult AnalyseFile(const std::string& path, const AnalysisOptions& optio
                            const ProgressCallback& progress) {
     if (path == "-")
         return AnalyseOpenFile(stdin, HistoryName(path), options, progress);
+    // Linux opens a folder and fails on the first read; Windows refuses it as "Permission
+    // denied". Both say what it is instead.
+    std::error_code isFolder;
+    if (std::filesystem::is_directory(path, isFolder))
+        return CannotOpen(path, EISDIR);
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
                                                          &std::fclose);
     if (file == nullptr)

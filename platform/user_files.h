@@ -10,6 +10,6 @@
 // Windows).
 std::string FileNameForMessages(const QString& path);
 
-// Opens `path` for reading in binary mode, or returns null with errno set. On Windows by its
-// wide name: the ANSI code page can't spell every file name.
+// Opens `path` for reading in binary mode, or returns null with errno set (EISDIR for a folder,
+// on every system). On Windows by its wide name: the ANSI code page can't spell every file name.
 std::FILE* OpenForReading(const QString& path);

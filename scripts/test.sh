@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the format check, the fuzz targets on
-# their seed files and for a bounded time each, then the suite in the debug build and again under
-# AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer (its summary closes the run).
+# their seed files and for a bounded time each, the suite in the debug build and again under
+# AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer, then the Windows build and its
+# tests under Wine (scripts/test-windows.sh; the first run on a machine also builds Qt for
+# Windows, once).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -17,3 +19,5 @@ for preset in debug asan; do
     cmake --build --preset "$preset"
     ctest --preset "$preset"
 done
+
+scripts/test-windows.sh

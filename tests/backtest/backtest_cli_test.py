@@ -255,7 +255,7 @@ class Errors(unittest.TestCase):
                 self.assert_refused(run("--json", "--plot", os.path.join(d, "c.svg"), path),
                                     message.format(path))
                 self.assertFalse(os.path.exists(os.path.join(d, "c.svg")))
-            self.assert_refused(run(d), d + ": cannot read: Is a directory")
+            self.assert_refused(run(d), d + ": cannot open: Is a directory")
             missing = os.path.join(d, "missing.csv")
             self.assert_refused(run(missing), missing + ": cannot open: No such file or directory")
             self.assert_refused(run("--plot", os.path.join(d, "no", "c.svg"), SAMPLE),

@@ -239,7 +239,7 @@ TEST(HistoryFile, MissingFileAndDirectoryAreNamed) {
     EXPECT_EQ(AnalyseMessage("/nonexistent/history.csv"),
               "/nonexistent/history.csv: cannot open: No such file or directory");
     const std::string directory = std::filesystem::temp_directory_path().string();
-    EXPECT_EQ(AnalyseMessage(directory), directory + ": cannot read: Is a directory");
+    EXPECT_EQ(AnalyseMessage(directory), directory + ": cannot open: Is a directory");
 }
 
 TEST(HistoryFile, TooFewDraws) {

@@ -81,16 +81,18 @@ class SameAsLinux(unittest.TestCase):
                 with self.subTest(lang=lang, args=args):
                     self.assert_same(args, lang, 2)
 
-    def test_missing_file(self):
-        # The reason is the system's own text: Linux's C library words it in the session's
-        # language, Windows' in English.
-        for lang, said in (("en_US.UTF-8", "missing.csv: cannot open: "),
-                           ("zh_CN.UTF-8", "missing.csv: 无法打开：")):
-            for done in (on_windows(["missing.csv"], self.folder, lang),
-                         on_linux(["missing.csv"], self.folder, lang)):
-                self.assertEqual(done[:2], (2, b""))
-                self.assertTrue(done[2].decode().startswith(said), done[2])
-                self.assertTrue(done[2].endswith(b"\n") and done[2].count(b"\n") == 1)
+    def test_unreadable_names(self):
+        # A missing file and a folder. The reason is the system's own text: in English the same
+        # bytes on both; in Chinese Linux's C library words it in Chinese, Windows' in English.
+        os.mkdir(os.path.join(self.folder, "目录"))
+        for name in ("missing.csv", "目录"):
+            with self.subTest(name=name):
+                self.assert_same([name], "en_US.UTF-8", 2)
+                for done in (on_windows([name], self.folder, "zh_CN.UTF-8"),
+                             on_linux([name], self.folder, "zh_CN.UTF-8")):
+                    self.assertEqual(done[:2], (2, b""))
+                    self.assertTrue(done[2].decode().startswith(name + ": 无法打开："), done[2])
+                    self.assertTrue(done[2].endswith(b"\n") and done[2].count(b"\n") == 1)
 
     def test_chart_of_a_chinese_named_history(self):
         code, out, err = on_windows(["--plot", "图表.png", "--size", "640x360", "历史.csv"],
