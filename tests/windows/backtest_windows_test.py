@@ -21,8 +21,14 @@ LANGUAGES = ("en_US.UTF-8", "zh_CN.UTF-8")
 def run(command, args, cwd, lang):
     env = dict(os.environ, LANG=lang, LC_ALL=lang, LANGUAGE="")
     env.pop("QT_QPA_PLATFORM", None)
-    done = subprocess.run([*command, *args], cwd=cwd, capture_output=True, env=env, timeout=120)
-    return done.returncode, done.stdout, done.stderr
+    # Output into files: a Wine program whose standard output and error are both pipes takes over
+    # a second longer to run.
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        done = subprocess.run([*command, *args], cwd=cwd, stdin=subprocess.DEVNULL, stdout=out,
+                              stderr=err, env=env, timeout=120)
+        out.seek(0)
+        err.seek(0)
+        return done.returncode, out.read(), err.read()
 
 
 def on_windows(args, cwd, lang="en_US.UTF-8"):
