@@ -144,7 +144,10 @@ def main():
 
     process = subprocess.Popen([wine_run, exe])
     try:
-        window = wait_for("no mapped window titled " + TITLE,
+        # Wine shows windows on the display of the desktop process that its server started
+        # with the prefix's first program: one started without a display shows none anywhere.
+        window = wait_for("no mapped window titled " + TITLE + " (is the Wine server's desktop"
+                          " on another display, or none?)",
                           lambda: (windows_titled(conn, root, TITLE) or [None])[0], 60)
         geometry = window.get_geometry()
         origin = window.translate_coords(root, 0, 0)
