@@ -15,7 +15,7 @@ import sys
 import time
 from pathlib import Path
 
-from Xlib import X, display as xdisplay
+from Xlib import X, XK, display as xdisplay
 from Xlib.ext import xtest
 
 ROOT = Path(__file__).resolve().parent.parent.parent
@@ -25,7 +25,12 @@ from make_screenshots import BUTTON, TITLE, capture, click  # noqa: E402
 from x11_close import close_and_wait  # noqa: E402
 
 CLIENT = (399, 301)
-STORED_PLACE = (349, 157)  # the frame's corner as stored; with no window manager, no frame
+BOX_TITLE = "mosuan"
+# The client area's corner on the screen. The frame's corner is stored as 349, 157; Qt places a
+# Windows frame so that its visible part starts there, the resize border left of it being
+# invisible on Windows 10 and 11, and Wine's caption bar with its top border is 23 pixels high.
+# Without a window manager nothing draws the frame, and the X window is the client area alone.
+CLIENT_PLACE = (349, 157 + 23)
 # The result labels (x, y, width, height) with room for the digits' auto-sized width, and the
 # colour each draws its digits in: yellow, silver and lime.
 RESULTS = {
@@ -62,9 +67,13 @@ def wait_for(what, predicate, timeout=30):
     raise AssertionError("FAIL: " + what)
 
 
-def type_keys(conn, keys):
+def type_keys(conn, window, keys):
+    """Keys typed into `window`, given the X input focus first as a window manager gives it:
+    without one, X sends the keys to whatever window the pointer is over."""
+    window.set_input_focus(X.RevertToParent, X.CurrentTime)
+    conn.sync()
     for name in keys:
-        code = conn.keysym_to_keycode(xdisplay.XK.string_to_keysym(name))
+        code = conn.keysym_to_keycode(XK.string_to_keysym(name))
         xtest.fake_input(conn, X.KeyPress, code)
         xtest.fake_input(conn, X.KeyRelease, code)
         conn.sync()
@@ -92,6 +101,20 @@ def results(image):
     return {kind: digit_pixels(image, box, colour) for kind, (box, colour) in RESULTS.items()}
 
 
+def painted(image):
+    """The result labels' digit pixels once all three show digits, else nothing."""
+    found = results(image)
+    return found if all(len(pixels) > 20 for pixels in found.values()) else None
+
+
+def changed(image, before):
+    """The result labels' digit pixels once each differs from `before`, else nothing."""
+    found = painted(image)
+    if found is None or any(overlap(found[kind], before[kind]) >= 0.95 for kind in RESULTS):
+        return None
+    return found
+
+
 def pressed_on_linux(conn, root, program):
     """The result labels' digit pixels of the Linux build after a click on the button."""
     env = dict(os.environ, QT_QPA_PLATFORM="xcb")
@@ -99,10 +122,11 @@ def pressed_on_linux(conn, root, program):
     try:
         window = wait_for("the Linux window did not appear",
                           lambda: (windows_titled(conn, root, TITLE) or [None])[0])
-        time.sleep(0.5)
+        before = wait_for("the Linux window never showed its start-up results",
+                          lambda: painted(capture(window)))
         click(conn, root, window, BUTTON)
-        time.sleep(0.5)
-        pressed = results(capture(window))
+        pressed = wait_for("the Linux window's results did not change after the press",
+                           lambda: changed(capture(window), before), 10)
         close_and_wait(conn, window, process, 20)
         return pressed
     finally:
@@ -120,33 +144,41 @@ def main():
 
     process = subprocess.Popen([wine_run, exe])
     try:
-        window = wait_for("no mapped window titled " + TITLE,
+        # Wine shows windows on the display of the desktop process that its server started
+        # with the prefix's first program: one started without a display shows none anywhere.
+        window = wait_for("no mapped window titled " + TITLE + " (is the Wine server's desktop"
+                          " on another display, or none?)",
                           lambda: (windows_titled(conn, root, TITLE) or [None])[0], 60)
         geometry = window.get_geometry()
         origin = window.translate_coords(root, 0, 0)
         place = (-origin.x, -origin.y)
         print(f"window: client area {geometry.width} x {geometry.height} at {place}")
         assert (geometry.width, geometry.height) == CLIENT, "FAIL: client area size"
-        assert place == STORED_PLACE, "FAIL: not at the stored place"
-        time.sleep(1)
-        before = results(capture(window))
+        assert place == CLIENT_PLACE, "FAIL: not at the stored place"
+        # Mapped is not yet painted: Wine shows the window before the program has drawn it.
+        before = wait_for("the window never showed its start-up results",
+                          lambda: painted(capture(window)), 30)
 
         click(conn, root, window, BUTTON)
-        time.sleep(1)
-        pressed = results(capture(window))
+        pressed = wait_for("the results did not change after the press",
+                           lambda: changed(capture(window), before), 10)
         for kind in RESULTS:
             score = overlap(pressed[kind], expected[kind])
-            print(f"{kind}: {len(pressed[kind])} digit pixels, {score:.2f} of them as on Linux")
-            assert score >= 0.6, f"FAIL: the {kind} result is not the Linux build's"
-            assert overlap(before[kind], expected[kind]) < 0.6, \
-                f"FAIL: the {kind} result looked the same before the press"
+            # The start-up digits share strokes with the results (9 with 3): the measure of how
+            # far apart two different digits look.
+            unlike = overlap(before[kind], expected[kind])
+            print(f"{kind}: {len(pressed[kind])} digit pixels, {score:.2f} of them as on Linux"
+                  f" ({unlike:.2f} before the press)")
+            assert score >= 0.8, f"FAIL: the {kind} result is not the Linux build's"
+            assert unlike < score - 0.2, f"FAIL: the {kind} result looked alike before the press"
 
         # A draw of two digits: one box, centred, closed by Enter; the results stay.
         click(conn, root, window, PREVIOUS_DRAW)
-        type_keys(conn, ["BackSpace", "BackSpace", "BackSpace", "1", "2"])
+        type_keys(conn, window, ["BackSpace", "BackSpace", "BackSpace", "1", "2"])
         click(conn, root, window, BUTTON)
-        boxes = wait_for("no message box", lambda: [w for w in
-                         windows_titled(conn, root, TITLE) if w != window])
+        # The box bears the application's title, the executable's name.
+        boxes = wait_for("no message box",
+                         lambda: windows_titled(conn, root, BOX_TITLE), 10)
         assert len(boxes) == 1, f"FAIL: {len(boxes)} boxes"
         box = boxes[0]
         box_geometry = box.get_geometry()
@@ -156,9 +188,9 @@ def main():
         print(f"box: {box_geometry.width} x {box_geometry.height}, centre at {centre}")
         assert abs(centre[0] - screen.width_in_pixels / 2) <= 20 and \
             abs(centre[1] - screen.height_in_pixels / 2) <= 40, "FAIL: the box is not centred"
-        type_keys(conn, ["Return"])
+        type_keys(conn, box, ["Return"])
         wait_for("Enter did not close the box",
-                 lambda: not [w for w in windows_titled(conn, root, TITLE) if w != window], 10)
+                 lambda: not windows_titled(conn, root, BOX_TITLE), 10)
         time.sleep(0.5)
         after = results(capture(window))
         for kind in RESULTS:
