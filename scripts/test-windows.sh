@@ -15,8 +15,6 @@ fi
 echo "== Windows tool chain"
 MOSUAN_WINDOWS_PREFIX=$(scripts/windows-toolchain.sh | tail -n 1)
 export MOSUAN_WINDOWS_PREFIX
-# The Wine prefix the tests run in, made before the build runs the unit tests to list them.
-tests/windows/wine-run.sh wineboot --init
 
 echo "== windows build"
 cmake --preset windows

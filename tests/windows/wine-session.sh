@@ -6,4 +6,7 @@
 set -e
 . "$(dirname "$0")/wine-env.sh"
 wineserver -p10 2> /dev/null || true
+# The prefix made, or brought up to date, here: Wine's desktop process, which the programs after
+# share, starts on this display. Started without one, it shows no window of any program.
+wine wineboot --init
 exec "$@"
