@@ -20,9 +20,11 @@
 
 namespace {
 
-constexpr Qt::WindowFlags kDialogFlags = Qt::Window | Qt::CustomizeWindowHint |
-                                         Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                         Qt::WindowCloseButtonHint;
+// The fixed-size hint gives the window Windows' thin dialog frame, without the resizing border
+// and its resize cursors; other systems ignore it.
+constexpr Qt::WindowFlags kDialogFlags =
+    Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
 
 // Qt reads a plain top-level widget as a pane inside some window ("filler" to a screen reader);
 // a form is a window of the application itself.

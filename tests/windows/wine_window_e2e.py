@@ -26,11 +26,12 @@ from x11_close import close_and_wait  # noqa: E402
 
 CLIENT = (399, 301)
 BOX_TITLE = "mosuan"
-# The client area's corner on the screen. The frame's corner is stored as 349, 157; Qt places a
-# Windows frame so that its visible part starts there, the resize border left of it being
-# invisible on Windows 10 and 11, and Wine's caption bar with its top border is 23 pixels high.
-# Without a window manager nothing draws the frame, and the X window is the client area alone.
-CLIENT_PLACE = (349, 157 + 23)
+# The client area's corner on the screen. The frame's corner is stored as 349, 157. Qt moves a
+# Windows window 4 pixels left of that, for the invisible border Windows 10 and 11 keep left of
+# a window; Wine has no invisible border and draws the thin fixed-size dialog frame there, 3
+# pixels wide, with the caption bar and the top border 22 pixels high. Without a window manager
+# nothing else draws a frame, and the X window is the client area alone.
+CLIENT_PLACE = (349 - 4 + 3, 157 + 22)
 # The result labels (x, y, width, height) with room for the digits' auto-sized width, and the
 # colour each draws its digits in: yellow, silver and lime.
 RESULTS = {
