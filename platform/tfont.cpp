@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/bundled.h"
+
 namespace {
 
 struct FaceMapping {
@@ -33,6 +35,10 @@ QStringList InstalledFaces(const QString& storedName) {
 }
 
 QFont MakeFont(const QString& name, int height, bool bold) {
+    // Where the faces travel inside the executable they are known to Qt only once registered:
+    // done here as well as at start-up, so that no window or label made before (or without) the
+    // application's set-up falls back to another face with another text height.
+    RegisterBundledFonts();
     QFont font;
     font.setFamilies(InstalledFaces(name));
     font.setPixelSize(std::abs(height));
