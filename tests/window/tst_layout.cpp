@@ -49,6 +49,18 @@ struct Control {
     int tabOrder;  // -1: not in the tab order
 };
 
+// The width of the 32-pixel result digits. Windows lays text out on whole-pixel advances (its
+// own engine always, Qt's FreeType engine through the full hinting it gets there), as the first
+// face of the window did: a DejaVu Sans digit takes 20 pixels. Linux desktops hint lightly and
+// keep the face's 20.36 pixels (1303/2048 em), rounded up over the whole caption.
+#ifdef Q_OS_WIN
+constexpr int kOneDigitWidth = 20;
+constexpr int kTwoDigitsWidth = 40;
+#else
+constexpr int kOneDigitWidth = 21;
+constexpr int kTwoDigitsWidth = 41;
+#endif
+
 // One control a row, as the stored layout lists them.
 // clang-format off
 const Control kControls[] = {
@@ -58,9 +70,9 @@ const Control kControls[] = {
     {"Label2", "TLabel", {232, 160, 97, 13}, 11, false, clBlue, "本期开奖数据", taCenter, false, -1},
     {"Label3", "TLabel", {8, 96, 41, 25}, 16, true, clBlue, "金胆", taLeftJustify, false, -1},
     {"Label5", "TLabel", {40, 248, 89, 33}, 16, true, clBlue, "辅助胆码", taLeftJustify, false, -1},
-    {"a1", "TLabel", {64, 88, 21, 38}, 32, false, clYellow, "8", taLeftJustify, true, -1},
-    {"a2", "TLabel", {112, 144, 21, 38}, 32, false, clSilver, "9", taLeftJustify, true, -1},
-    {"a3", "TLabel", {160, 240, 41, 38}, 32, false, clLime, "25", taLeftJustify, true, -1},
+    {"a1", "TLabel", {64, 88, kOneDigitWidth, 38}, 32, false, clYellow, "8", taLeftJustify, true, -1},
+    {"a2", "TLabel", {112, 144, kOneDigitWidth, 38}, 32, false, clSilver, "9", taLeftJustify, true, -1},
+    {"a3", "TLabel", {160, 240, kTwoDigitsWidth, 38}, 32, false, clLime, "25", taLeftJustify, true, -1},
     {"Image1", "TImage", {0, 0, 399, 80}, 0, false, clBtnFace, "", taLeftJustify, true, -1},
     {"Label6", "TLabel", {264, 24, 66, 39}, 11, false, clMaroon, "墨算 出品\n数字仅供娱乐\n不是中奖承诺", taLeftJustify, true, -1},
     {"s1", "TRzEdit", {264, 184, 49, 21}, 0, false, clWindowText, "043", taCenter, false, 0},
@@ -191,6 +203,19 @@ void TestLayout::everyControlAsStored() {
         QCOMPARE(label->TextAlignment(), c.alignment);
         QVERIFY(label->Transparent());
         QCOMPARE(label->AutoSize(), c.autoSize);
+        // A label that fits its text holds every line's ink, however the platform advances it.
+        const QFontMetrics metrics(label->font());
+        const QStringList lines = label->Caption().split(QLatin1Char('\n'));
+        for (int i = 0; c.autoSize && i < lines.size(); ++i) {
+            const QRect ink = metrics.tightBoundingRect(lines[i]).translated(
+                0, metrics.ascent() + i * metrics.lineSpacing());
+            QVERIFY2(label->rect().contains(ink), qPrintable(QStringLiteral("%1: ink %2,%3 %4x%5")
+                                                                 .arg(lines[i])
+                                                                 .arg(ink.x())
+                                                                 .arg(ink.y())
+                                                                 .arg(ink.width())
+                                                                 .arg(ink.height())));
+        }
     } else if (auto* image = qobject_cast<TImage*>(control)) {
         QCOMPARE(image->Align(), c.autoSize ? alTop : alClient);
         QCOMPARE(image->AutoSize(), c.autoSize);
