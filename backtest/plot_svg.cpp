@@ -5,6 +5,10 @@
 
 namespace backtest {
 
+bool SvgDrawingBuiltIn() {
+    return true;
+}
+
 std::optional<QByteArray> SvgDrawing(QSize size, const std::function<void(QPainter&)>& paint) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);

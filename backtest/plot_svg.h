@@ -9,6 +9,9 @@
 
 namespace backtest {
 
+// Whether this build draws SVG at all: where it doesn't, charts are offered as PNG only.
+bool SvgDrawingBuiltIn();
+
 // The SVG document of what `paint` draws on a `size` canvas, or nothing in a build without SVG.
 std::optional<QByteArray> SvgDrawing(QSize size, const std::function<void(QPainter&)>& paint);
 

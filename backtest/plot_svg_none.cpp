@@ -3,6 +3,10 @@
 
 namespace backtest {
 
+bool SvgDrawingBuiltIn() {
+    return false;
+}
+
 std::optional<QByteArray> SvgDrawing(QSize, const std::function<void(QPainter&)>&) {
     return std::nullopt;
 }

@@ -12,6 +12,7 @@
 
 #include "backtest/analysis.h"
 #include "backtest/plot.h"
+#include "backtest/plot_svg.h"
 #include "backtest/report_json.h"
 #include "backtest/report_table.h"
 #include "platform/user_files.h"
@@ -52,6 +53,7 @@ ReportModel Model(const QString& fileName, backtest::AnalysisResult result) {
     model.writeChart = [shared](QFile& file, const QString& path, QSize size) {
         return backtest::WritePlot(file, path, size, shared->trace, shared->summary);
     };
+    model.chartAsSvg = backtest::SvgDrawingBuiltIn();
     return model;
 }
 

@@ -33,6 +33,8 @@ struct ReportModel {
     // suffix of the file's name (the message to show when it can't be written).
     std::function<void(QPainter&, QSize)> paintChart;
     std::function<std::optional<QString>(QFile&, const QString& path, QSize)> writeChart;
+    // Whether writeChart writes .svg as well as .png: a build without SVG offers PNG only.
+    bool chartAsSvg = false;
 };
 
 // Why a history gave no report: one message in Chinese, naming the line and quoting it where

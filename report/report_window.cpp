@@ -200,7 +200,10 @@ void ReportWindow::ShowReport(ReportModel model) {
         QStringLiteral("各类预测的累计命中率随预测次数的变化，与其随机机会及 95% 范围对照"));
 
     auto* savePng = Button(QStringLiteral("保存图表 PNG(&P)…"), QStringLiteral("savePng"), page);
-    auto* saveSvg = Button(QStringLiteral("保存图表 SVG(&S)…"), QStringLiteral("saveSvg"), page);
+    // SVG only where this build can write it: a choice that can only fail is not offered.
+    QPushButton* saveSvg = model_->chartAsSvg ? Button(QStringLiteral("保存图表 SVG(&S)…"),
+                                                       QStringLiteral("saveSvg"), page)
+                                              : nullptr;
     auto* saveText = Button(QStringLiteral("保存报告文本(&T)…"), QStringLiteral("saveText"), page);
     auto* saveJson = Button(QStringLiteral("保存 JSON(&J)…"), QStringLiteral("saveJson"), page);
     auto* closeButton = Button(QStringLiteral("关闭(&C)"), QStringLiteral("close"), page);
@@ -213,10 +216,12 @@ void ReportWindow::ShowReport(ReportModel model) {
         Save(QStringLiteral("保存图表"), QStringLiteral(".png"), QStringLiteral("PNG 图片 (*.png)"),
              writeChart);
     });
-    connect(saveSvg, &QPushButton::clicked, this, [this, writeChart] {
-        Save(QStringLiteral("保存图表"), QStringLiteral(".svg"), QStringLiteral("SVG 图片 (*.svg)"),
-             writeChart);
-    });
+    if (saveSvg != nullptr) {
+        connect(saveSvg, &QPushButton::clicked, this, [this, writeChart] {
+            Save(QStringLiteral("保存图表"), QStringLiteral(".svg"),
+                 QStringLiteral("SVG 图片 (*.svg)"), writeChart);
+        });
+    }
     const auto writeBytes = [](QByteArray bytes) {
         return [bytes](QFile& out, const QString& where) -> std::optional<QString> {
             if (out.write(bytes) != bytes.size() || !out.flush())
@@ -236,8 +241,10 @@ void ReportWindow::ShowReport(ReportModel model) {
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
 
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* button : {savePng, saveSvg, saveText, saveJson})
-        buttons->addWidget(button);
+    for (QPushButton* button : {savePng, saveSvg, saveText, saveJson}) {
+        if (button != nullptr)
+            buttons->addWidget(button);
+    }
     buttons->addStretch();
     buttons->addWidget(closeButton);
     auto* pageLayout = new QVBoxLayout(page);

@@ -41,6 +41,8 @@ using report::ReportWindow;
 namespace {
 
 constexpr int kWaitMs = 20000;
+// Whether the build has Qt SVG (the Windows build goes without): only then is SVG offered.
+constexpr bool kSvgCharts = SVG_CHARTS;
 
 QByteArray RunCommand(const QStringList& arguments, const QString& lang) {
     QProcess command;
@@ -52,7 +54,9 @@ QByteArray RunCommand(const QStringList& arguments, const QString& lang) {
     command.start(QStringLiteral(MOSUAN_BACKTEST), arguments);
     if (!command.waitForFinished(60000) || command.exitCode() != 0)
         return {};
-    return command.readAllStandardOutput();
+    // On Windows the command's standard output ends its lines with CR LF; the window's report
+    // and its saved files end them with LF.
+    return command.readAllStandardOutput().replace("\r\n", "\n");
 }
 
 QList<ReportWindow*> ReportWindows() {
@@ -216,7 +220,7 @@ void TestReport::droppedHistoryReportsAsTheCommand() {
     QCOMPARE(halves->rowCount(), kinds.size());
     for (int row = 0; row < table->rowCount(); ++row) {
         const QJsonObject kind = result[u"kinds"].toObject()[kinds[row]].toObject();
-        QVERIFY2(!kind.isEmpty(), qPrintable(kinds[row]));
+        QVERIFY2(!kind.isEmpty(), qUtf8Printable(kinds[row]));
         QCOMPARE(table->item(row, 1)->text(), QString::number(kind[u"hits"].toInteger()));
         QCOMPARE(table->item(row, 2)->text(), Percent(kind[u"rate"].toDouble()));
         const QJsonObject interval = kind[u"rate_interval"].toObject();
@@ -246,10 +250,10 @@ void TestReport::droppedHistoryReportsAsTheCommand() {
         QString::fromUtf8(RunCommand({history_}, QStringLiteral("zh_CN.UTF-8")));
     const QString verdict = window->findChild<QLabel*>(QStringLiteral("verdict"))->text();
     const QString caveat = window->findChild<QLabel*>(QStringLiteral("caveat"))->text();
-    QVERIFY2(verdict.startsWith(QStringLiteral("结论：没有一类预测")), qPrintable(verdict));
+    QVERIFY2(verdict.startsWith(QStringLiteral("结论：没有一类预测")), qUtf8Printable(verdict));
     QVERIFY(!caveat.isEmpty());
-    QVERIFY2(chinese.contains(QLatin1Char('\n') + verdict), qPrintable(chinese));
-    QVERIFY2(chinese.contains(caveat + QLatin1Char('\n')), qPrintable(chinese));
+    QVERIFY2(chinese.contains(QLatin1Char('\n') + verdict), qUtf8Printable(chinese));
+    QVERIFY2(chinese.contains(caveat + QLatin1Char('\n')), qUtf8Printable(chinese));
     QVERIFY(QString::fromUtf8(RunCommand({history_}, QStringLiteral("C")))
                 .contains(QStringLiteral("no kind did better")));
 }
@@ -358,8 +362,10 @@ void TestReport::savesChartAndReport_data() {
     QTest::addColumn<QString>("saved");
     QTest::newRow("PNG") << QStringLiteral("savePng") << QStringLiteral("chart.png")
                          << QStringLiteral("chart.png");
-    QTest::newRow("SVG, suffix added")
-        << QStringLiteral("saveSvg") << QStringLiteral("chart") << QStringLiteral("chart.svg");
+    if (kSvgCharts) {
+        QTest::newRow("SVG, suffix added")
+            << QStringLiteral("saveSvg") << QStringLiteral("chart") << QStringLiteral("chart.svg");
+    }
     QTest::newRow("text") << QStringLiteral("saveText") << QStringLiteral("report.txt")
                           << QStringLiteral("report.txt");
     QTest::newRow("JSON") << QStringLiteral("saveJson") << QStringLiteral("report.json")
@@ -378,6 +384,8 @@ void TestReport::savesChartAndReport() {
     report::OpenReport(history_, form_.get());
     ReportWindow* window = WaitForReport();
     QVERIFY(window != nullptr);
+    // A build without SVG offers no SVG button, rather than one that can only fail.
+    QCOMPARE(window->findChild<QPushButton*>(QStringLiteral("saveSvg")) != nullptr, kSvgCharts);
     QTest::mouseClick(window->findChild<QPushButton*>(button), Qt::LeftButton);
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests[0].mode, report::FileRequest::Mode::kSave);
@@ -421,8 +429,8 @@ void TestReport::saveFailureIsShown() {
     const std::optional<QString> text = MessageBoxText(
         [&] { QTest::mouseClick(window->findChild<QPushButton*>(button), Qt::LeftButton); });
     QVERIFY(text.has_value());
-    QVERIFY2(text->startsWith(QStringLiteral("无法")), qPrintable(*text));
-    QVERIFY2(text->contains(missing), qPrintable(*text));
+    QVERIFY2(text->startsWith(QStringLiteral("无法")), qUtf8Printable(*text));
+    QVERIFY2(text->contains(missing), qUtf8Printable(*text));
     QVERIFY(window->isVisible());  // the report stays
 }
 
@@ -453,7 +461,7 @@ void TestReport::keyboardAndScreenReader() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), verdict);
     for (QPushButton* button : window->findChildren<QPushButton*>())
-        QVERIFY2(button->text().contains(QLatin1Char('&')), qPrintable(button->text()));
+        QVERIFY2(button->text().contains(QLatin1Char('&')), qUtf8Printable(button->text()));
     const QPointer<ReportWindow> alive(window);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -523,7 +531,8 @@ void TestReport::badHistoryShowsErrorAndNoReport_data() {
         << QStringLiteral(":2: ") << QStringLiteral("超过 4096 字节") << QStringLiteral("\"777");
     QTest::newRow("too few draws") << QByteArray("123\n456\n") << QStringLiteral(": ")
                                    << QStringLiteral("只有 2 期开奖") << QString();
-    QTest::newRow("a folder") << QByteArray() << QStringLiteral(": ") << QStringLiteral("无法读取")
+    // A folder is refused before it is read, on Linux and Windows alike.
+    QTest::newRow("a folder") << QByteArray() << QStringLiteral(": ") << QStringLiteral("无法打开")
                               << QString();
 }
 
@@ -552,9 +561,9 @@ void TestReport::badHistoryShowsErrorAndNoReport() {
             kWaitMs);
     });
     QVERIFY(text.has_value());
-    QVERIFY2(text->startsWith(bad + where), qPrintable(*text));
-    QVERIFY2(text->contains(words), qPrintable(*text));
-    QVERIFY2(text->contains(quoted), qPrintable(*text));
+    QVERIFY2(text->startsWith(bad + where), qUtf8Printable(*text));
+    QVERIFY2(text->contains(words), qUtf8Printable(*text));
+    QVERIFY2(text->contains(quoted), qUtf8Printable(*text));
     QVERIFY(!reportSeen);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(ReportWindows().isEmpty());
