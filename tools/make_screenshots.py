@@ -69,6 +69,18 @@ def capture(window):
     return geometry.width, geometry.height, bytes(rgb)
 
 
+def wait_for(what, predicate, timeout=30):
+    """The first true value of `predicate`, asked every tenth of a second; fails naming `what`
+    when `timeout` seconds pass without one."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.1)
+    raise AssertionError("FAIL: " + what)
+
+
 def click(display, root, window, share):
     """A click of the first button at `share` of the window's width and height, then the
     pointer off the window, so that a button shows its focus and not the mouse over it."""

@@ -11,23 +11,12 @@ nothing draws the frame, as in the Linux screenshots.
 """
 import subprocess
 import sys
-import time
 
 from make_screenshots import (BUTTON, OUT, ROOT, capture, click, find_window, on_virtual_display,
-                              png_bytes)
+                              png_bytes, wait_for)
 
 WINE_RUN = ROOT / "tests" / "windows" / "wine-run.sh"
 NAME = "wine-result.png"
-
-
-def wait_for(what, predicate, timeout):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(0.2)
-    sys.exit("FAIL: " + what)
 
 
 def main():

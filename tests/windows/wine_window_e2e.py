@@ -21,7 +21,7 @@ from Xlib.ext import xtest
 ROOT = Path(__file__).resolve().parent.parent.parent
 sys.path.insert(0, str(ROOT / "tests" / "common"))
 sys.path.insert(0, str(ROOT / "tools"))
-from make_screenshots import BUTTON, TITLE, capture, click  # noqa: E402
+from make_screenshots import BUTTON, TITLE, capture, click, wait_for  # noqa: E402
 from x11_close import close_and_wait  # noqa: E402
 
 CLIENT = (399, 301)
@@ -56,16 +56,6 @@ def windows_titled(conn, root, title):
         if viewable and prop is not None and prop.value.decode("utf-8", "replace") == title:
             found.append(window)
     return found
-
-
-def wait_for(what, predicate, timeout=30):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(0.1)
-    raise AssertionError("FAIL: " + what)
 
 
 def type_keys(conn, window, keys):
