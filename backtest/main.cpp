@@ -24,6 +24,7 @@
 #include "backtest/report_json.h"
 #include "backtest/report_table.h"
 #include "platform/console.h"
+#include "platform/headless.h"
 #include "platform/user_files.h"
 
 namespace {
@@ -81,10 +82,14 @@ std::optional<QSize> ParseSize(const QString& text) {
 
 QtMessageHandler previousHandler = nullptr;
 
-void WithoutRuntimeDirWarning(QtMsgType type, const QMessageLogContext& context,
-                              const QString& message) {
+// What the platform plug-ins say about their set-up, which concerns no chart: that
+// XDG_RUNTIME_DIR is unset (the offscreen platform does not need it), and on Windows that the
+// DPI awareness is already chosen (the executable's manifest chose it).
+void WithoutPlatformNotes(QtMsgType type, const QMessageLogContext& context,
+                          const QString& message) {
     if (type == QtWarningMsg &&
-        message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
+        (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")) ||
+         message.startsWith(QLatin1String("SetProcessDpiAwarenessContext("))))
         return;
     if (previousHandler != nullptr)
         previousHandler(type, context, message);
@@ -231,16 +236,14 @@ int main(int argc, char** argv) {
 
     if (parser.isSet(plot)) {
         // The chart's words need fonts, so a QGuiApplication; it starts only now, once the
-        // history has been read, and on the offscreen platform: nothing is ever shown.
+        // history has been read, and on a platform that shows nothing.
         QFile chart(plotPath);
         if (!chart.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return Fail(plotPath + QLatin1String(": cannot write: ") + chart.errorString());
         app.reset();
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        // Qt warns on standard error when XDG_RUNTIME_DIR is unset, which the offscreen
-        // platform does not need: a successful run prints nothing there.
-        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-            previousHandler = qInstallMessageHandler(WithoutRuntimeDirWarning);
+        qputenv("QT_QPA_PLATFORM", HeadlessPlatform());
+        // A successful run prints nothing on standard error.
+        previousHandler = qInstallMessageHandler(WithoutPlatformNotes);
         app = std::make_unique<QGuiApplication>(argc, argv);
         InstallTranslations(*app);
         if (const auto error =

@@ -1,0 +1,5 @@
+#include "platform/headless.h"
+
+QByteArray HeadlessPlatform() {
+    return QByteArrayLiteral("offscreen");
+}
