@@ -153,7 +153,8 @@ Interval WilsonInterval(std::uint64_t hits, std::uint64_t trials) {
     const double centre = (rate + z * z / (2 * n)) / (1 + z * z / n);
     const double half =
         z / (1 + z * z / n) * std::sqrt(rate * (1 - rate) / n + z * z / (4 * n * n));
-    return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
+    // The interval always holds the rate; at 0 or all hits rounding could leave it a hair outside.
+    return {std::clamp(centre - half, 0.0, rate), std::clamp(centre + half, rate, 1.0)};
 }
 
 std::vector<double> HolmAdjusted(const std::vector<double>& p) {

@@ -171,4 +171,19 @@ TEST(WilsonInterval, KnownValues) {
     EXPECT_DOUBLE_EQ(all.high, 1.0);
 }
 
+// The interval holds the observed rate for every count, and ends exactly at 0 for no hits and at
+// 1 for all hits: rounding once left 0 of 7 with a lower end of 3e-17, above the rate itself.
+TEST(WilsonInterval, AlwaysHoldsTheRate) {
+    for (std::uint64_t trials = 1; trials <= 300; ++trials) {
+        for (std::uint64_t hits = 0; hits <= trials; ++hits) {
+            const backtest::Interval i = backtest::WilsonInterval(hits, trials);
+            const double rate = static_cast<double>(hits) / static_cast<double>(trials);
+            ASSERT_LE(i.low, rate) << hits << " of " << trials;
+            ASSERT_GE(i.high, rate) << hits << " of " << trials;
+        }
+        ASSERT_EQ(backtest::WilsonInterval(0, trials).low, 0.0) << trials;
+        ASSERT_EQ(backtest::WilsonInterval(trials, trials).high, 1.0) << trials;
+    }
+}
+
 }  // namespace
