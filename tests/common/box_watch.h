@@ -1,6 +1,7 @@
 // Watching for the application's modal message box while something that may open it runs.
 #pragma once
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -26,6 +27,10 @@ inline bool WhileBoxOpen(const std::function<void()>& action,
         if (box->isVisible()) {
             box->done(0);
         }
+        // Qt Test's key clicks on a window spin the event loop once more after the box has
+        // closed; on Windows that swallows the box loop's wake-up, and it would sleep until the
+        // next message came (half a minute under Wine). Wake it, so that exec() returns now.
+        QCoreApplication::eventDispatcher()->wakeUp();
     });
     action();
     QCoreApplication::processEvents();

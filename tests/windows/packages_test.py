@@ -15,6 +15,7 @@ import tempfile
 import time
 import unittest
 import zipfile
+from concurrent.futures import ThreadPoolExecutor
 
 BUILD, PREFIX, SOURCE = (os.path.abspath(a) for a in sys.argv[1:4])
 sys.path.insert(0, os.path.join(SOURCE, "packaging", "windows"))
@@ -38,12 +39,14 @@ class Packages(unittest.TestCase):
     def setUpClass(cls):
         cls.work = tempfile.mkdtemp(prefix="mosuan-packages-")
         cls.outputs = []
-        for run in ("first", "second"):
-            out = os.path.join(cls.work, run)
-            made = make_packages(BUILD, out)
-            if made.returncode != 0:
-                raise AssertionError(f"make-packages.sh failed:\n{made.stderr}")
-            cls.outputs.append(made.stdout.split())
+        # The two builds side by side: each compresses on one core.
+        with ThreadPoolExecutor(max_workers=2) as pool:
+            runs = [pool.submit(make_packages, BUILD, os.path.join(cls.work, run))
+                    for run in ("first", "second")]
+            for made in (run.result() for run in runs):
+                if made.returncode != 0:
+                    raise AssertionError(f"make-packages.sh failed:\n{made.stderr}")
+                cls.outputs.append(made.stdout.split())
         cls.zip, cls.setup = cls.outputs[0]
         with zipfile.ZipFile(cls.zip) as archive:
             cls.names = archive.namelist()
