@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTranslator>
@@ -21,10 +20,13 @@
 
 #include "backtest/analysis.h"
 #include "backtest/plot.h"
+#include "backtest/plot_svg.h"
 #include "backtest/report_json.h"
 #include "backtest/report_table.h"
 #include "platform/console.h"
+#include "platform/documentation.h"
 #include "platform/headless.h"
+#include "platform/qt_translations.h"
 #include "platform/user_files.h"
 
 namespace {
@@ -60,10 +62,9 @@ void InstallTranslations(QCoreApplication& app) {
     if (own->load(QLocale(), QStringLiteral("mosuan-backtest"), QStringLiteral("_"),
                   QStringLiteral(":/i18n")))
         QCoreApplication::installTranslator(own);
-    // Qt's own words of --help, when Debian's qt6-translations-l10n has them.
+    // Qt's own words of --help and of its parser's errors ("Usage:", "Unknown option").
     auto* qt = new QTranslator(&app);
-    if (qt->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (qt->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"), QtTranslationsFolder()))
         QCoreApplication::installTranslator(qt);
 }
 
@@ -134,13 +135,25 @@ int main(int argc, char** argv) {
                 "the prediction from the first two against the third, for each kind of "
                 "prediction, beside the chance that a random draw gives.") +
         QLatin1String("\n\n") +
-        Cli::tr("Exit status: 0 when the report was printed; 2 when the command line is wrong or "
-                "the history can't be read, with one message on standard error and nothing on "
-                "standard output. More in the manual: man mosuan-backtest"));
+        (ManualPagesInstalled()
+             ? Cli::tr("Exit status: 0 when the report was printed; 2 when the command line is "
+                       "wrong or the history can't be read, with one message on standard error "
+                       "and nothing on standard output. More in the manual: man mosuan-backtest")
+             : Cli::tr("Exit status: 0 when the report was printed; 2 when the command line is "
+                       "wrong or the history can't be read, with one message on standard error "
+                       "and nothing on standard output. More in README.txt beside the "
+                       "program.")));
     parser.addPositionalArgument(
         QStringLiteral("FILE"),
         Cli::tr("The draw history, one draw a line; - for standard input."));
-    const QCommandLineOption help = parser.addHelpOption();
+    // Qt's own help option would offer --help-all too, for Qt's options, which a command
+    // without a window has none of: the same option and words, without it.
+    // (Qt's context, in a variable so that our translation file does not take the words over.)
+    const char* const qtParser = "QCommandLineParser";
+    const QCommandLineOption help(
+        {QStringLiteral("h"), QStringLiteral("help")},
+        QCoreApplication::translate(qtParser, "Displays help on commandline options."));
+    parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption json(QStringLiteral("json"),
                                   Cli::tr("Print JSON instead of the table."));
@@ -167,10 +180,13 @@ int main(int argc, char** argv) {
     const QCommandLineOption byYear(QStringLiteral("by-year"),
                                     Cli::tr("Also give the hit rates of each year (the lines "
                                             "must carry dates)."));
+    const bool svg = backtest::SvgDrawingBuiltIn();
     const QCommandLineOption plot(
         QStringLiteral("plot"),
-        Cli::tr(
-            "Also draw each kind's running hit rate against its chance into FILE (.svg or .png)."),
+        svg ? Cli::tr("Also draw each kind's running hit rate against its chance into FILE (.svg "
+                      "or .png).")
+            : Cli::tr("Also draw each kind's running hit rate against its chance into FILE "
+                      "(.png)."),
         QStringLiteral("FILE"));
     const QCommandLineOption size(QStringLiteral("size"),
                                   Cli::tr("Size of the chart in pixels (default 960x540)."),
@@ -198,8 +214,9 @@ int main(int argc, char** argv) {
         return UsageError(Cli::tr("--oldest-first and --newest-first exclude each other"));
     const QString plotPath = parser.value(plot);
     if (parser.isSet(plot) && !backtest::IsPlotFileName(plotPath))
-        return UsageError(
-            Cli::tr("the chart's file name must end in .svg or .png: %1").arg(plotPath));
+        return UsageError((svg ? Cli::tr("the chart's file name must end in .svg or .png: %1")
+                               : Cli::tr("the chart's file name must end in .png: %1"))
+                              .arg(plotPath));
     const std::optional<QSize> plotSize = ParseSize(parser.value(size));
     if (!plotSize)
         return UsageError(

@@ -1,10 +1,4 @@
-// Linux: the faces and Qt's translations are the system's, installed with the package.
-#include <QLibraryInfo>
-
+// Linux: the faces are the system's, installed with the package.
 #include "platform/bundled.h"
 
 void RegisterBundledFonts() {}
-
-QString QtTranslationsFolder() {
-    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-}
