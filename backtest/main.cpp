@@ -27,6 +27,7 @@
 #include "platform/documentation.h"
 #include "platform/headless.h"
 #include "platform/qt_translations.h"
+#include "platform/running_mark.h"
 #include "platform/user_files.h"
 
 namespace {
@@ -124,6 +125,7 @@ backtest::AnalysisResult Analyse(const QString& path, const backtest::AnalysisOp
 }  // namespace
 
 int main(int argc, char** argv) {
+    MarkRunning();
     auto app = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("mosuan-backtest"));
     QCoreApplication::setApplicationVersion(QStringLiteral(MOSUAN_VERSION));

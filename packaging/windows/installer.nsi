@@ -27,6 +27,47 @@ ShowUninstDetails nevershow
 BrandingText "${PRODUCT} ${VERSION}"
 
 !include "MUI2.nsh"
+!include "LogicLib.nsh"
+!include "WinVer.nsh"
+
+; Exit statuses of a run that stopped before changing anything (silent runs stop at once).
+!define EXIT_RUNNING 3
+!define EXIT_OLD_WINDOWS 4
+
+; The programs hold a mutex of this name while they run (platform/running_mark.h). Asks the user
+; to close them until they are closed (Retry) or the user gives up (Cancel, and always in a
+; silent run): then the run ends with EXIT_RUNNING, nothing changed, so that no executable is
+; half replaced or left behind.
+!macro WAIT_UNTIL_NOT_RUNNING
+    ${Do}
+        System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "mosuan-running") p .r0'
+        ${If} $0 == 0
+            ${Break}
+        ${EndIf}
+        System::Call 'kernel32::CloseHandle(p r0)'
+        MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
+            "${PRODUCT} 正在运行。请先关闭计算器窗口和回测命令，再点“重试”；点“取消”则不做任何改动。" \
+            /SD IDCANCEL IDRETRY +3
+        SetErrorLevel ${EXIT_RUNNING}
+        Quit
+    ${Loop}
+!macroend
+
+; The executables need Windows 10 version 1809 (build 17763) or later.
+Function .onInit
+    ${IfNot} ${AtLeastBuild} 17763
+        MessageBox MB_OK|MB_ICONSTOP \
+            "${PRODUCT} 需要 Windows 10（1809 版或更新）或 Windows 11。这台电脑的 Windows 版本太旧，程序无法运行，安装已取消。" \
+            /SD IDOK
+        SetErrorLevel ${EXIT_OLD_WINDOWS}
+        Quit
+    ${EndIf}
+    !insertmacro WAIT_UNTIL_NOT_RUNNING
+FunctionEnd
+
+Function un.onInit
+    !insertmacro WAIT_UNTIL_NOT_RUNNING
+FunctionEnd
 !define MUI_ABORTWARNING
 !define MUI_FINISHPAGE_RUN "$INSTDIR\mosuan.exe"
 !define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\README.txt"

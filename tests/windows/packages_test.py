@@ -23,6 +23,9 @@ import packages  # noqa: E402
 
 MAKE = os.path.join(SOURCE, "packaging", "windows", "make-packages.sh")
 TITLE = "墨算金银胆"
+# The installer's and uninstaller's exit statuses when they stop before changing anything.
+EXIT_RUNNING = 3
+EXIT_OLD_WINDOWS = 4
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\mosuan"
 # What the zip holds beside the licence texts, under its one top folder.
 FIXED_FILES = {"mosuan.exe", "mosuan-backtest.exe", "README.txt", "RELINKING.txt", "LICENSE.txt",
@@ -156,7 +159,21 @@ class Packages(unittest.TestCase):
             for absent in ("Publisher", "URLInfoAbout", "HelpLink", "Contact"):
                 self.assertNotIn(absent, values)
 
-            self.assertTrue(wine.shows_window(os.path.join(installed, "mosuan.exe"), TITLE),
+            def while_running():
+                # Installing over it or uninstalling it while it runs: a silent run stops with
+                # its own status and changes nothing. (The uninstaller in place, "_?=", since a
+                # copy of itself that it starts reports no status.)
+                before = contents(installed)
+                self.assertEqual(wine.run(self.setup, "/S", wait=False).returncode, EXIT_RUNNING)
+                uninstaller = os.path.join(installed, "uninstall.exe")
+                self.assertEqual(wine.run(uninstaller, "/S", "_?=" + windows_dir,
+                                          wait=False).returncode, EXIT_RUNNING)
+                self.assertEqual(contents(installed), before)
+                self.assertEqual(wine.registry_values(UNINSTALL_KEY), values)
+                self.assertTrue(os.path.isfile(shortcut))
+
+            self.assertTrue(wine.shows_window(os.path.join(installed, "mosuan.exe"), TITLE,
+                                              while_shown=while_running),
                             f"no window titled {TITLE}")
 
             # The uninstaller copies itself to the temporary folder and returns at once;
@@ -167,10 +184,24 @@ class Packages(unittest.TestCase):
             self.assertFalse(os.path.exists(shortcut))
             self.assertIsNone(wine.registry_values(UNINSTALL_KEY))
 
+            # Windows before 10 1809 (Wine told to be Windows 7): refused, nothing installed.
+            wine.set_windows_version("win7")
+            self.assertEqual(wine.run(self.setup, "/S").returncode, EXIT_OLD_WINDOWS)
+            self.assertFalse(os.path.exists(installed))
+            self.assertIsNone(wine.registry_values(UNINSTALL_KEY))
+
 
 def tree(root):
     return {os.path.relpath(os.path.join(d, n), root).replace(os.sep, "/")
             for d, _, names in os.walk(root) for n in names}
+
+
+def contents(root):
+    result = {}
+    for name in tree(root):
+        with open(os.path.join(root, name), "rb") as f:
+            result[name] = f.read()
+    return result
 
 
 class Wine:
@@ -187,8 +218,13 @@ class Wine:
                                           "-nolisten", "tcp"], stdout=subprocess.PIPE)
             self.env["DISPLAY"] = ":" + self.xvfb.stdout.readline().decode().strip()
         self.run("wineboot", "--init")
+        # What the program asks for; a new prefix may say it is an older Windows.
+        self.set_windows_version("win10")
         self.read_folders()
         return self
+
+    def set_windows_version(self, version):
+        self.run("reg", "add", r"HKCU\Software\Wine", "/v", "Version", "/d", version, "/f")
 
     def __exit__(self, *exc):
         subprocess.run(["wineserver", "-k"], env=self.env)
@@ -197,11 +233,13 @@ class Wine:
             self.xvfb.terminate()
             self.xvfb.wait()
 
-    def run(self, *command):
-        """Runs a Windows program and waits until every process of the prefix has ended."""
+    def run(self, *command, wait=True):
+        """Runs a Windows program and, with `wait`, waits until every process of the prefix
+        has ended."""
         result = subprocess.run(["nice", "wine", *command], env=self.env, capture_output=True,
                                 timeout=300)
-        subprocess.run(["wineserver", "-w"], env=self.env, timeout=300)
+        if wait:
+            subprocess.run(["wineserver", "-w"], env=self.env, timeout=300)
         return result
 
     def read_folders(self):
@@ -244,8 +282,9 @@ class Wine:
     def windows_path(unix_path):
         return "Z:" + unix_path.replace("/", "\\")  # a new prefix maps Z: to /
 
-    def shows_window(self, exe, title, seconds=90):
-        """Starts exe and waits for a top-level X window of that title; ends the program."""
+    def shows_window(self, exe, title, seconds=90, while_shown=None):
+        """Starts exe and waits for a top-level X window of that title, calls while_shown (if
+        given) while it is there, and ends the program."""
         from Xlib import X, display as xdisplay
         program = subprocess.Popen(["wine", exe], env=self.env, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
@@ -280,6 +319,8 @@ class Wine:
                     if title in names(window):
                         attributes = window.get_attributes()
                         if attributes.map_state == X.IsViewable:
+                            if while_shown is not None:
+                                while_shown()
                             return True
                 time.sleep(0.5)
             return False
