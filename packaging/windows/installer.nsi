@@ -1,8 +1,8 @@
 ; The Windows installer: a per-user installation under %LOCALAPPDATA%\Programs, no administrator
 ; rights, in Simplified Chinese. make-packages.sh passes VERSION, STAGE (the folder the zip is
 ; made from), OUTFILE, INSTALL_LIST/UNINSTALL_LIST (generated from STAGE, so the uninstaller
-; removes exactly what was installed) and SIZE_KB, and, where packaging/project.conf has them,
-; HOMEPAGE and BUG_TRACKER.
+; removes exactly what was installed), SIZE_KB, LICENSE_PAGE (the licence page's text), ICON,
+; and, where packaging/project.conf has them, PUBLISHER, HOMEPAGE and BUG_TRACKER.
 Unicode true
 ; A 64-bit installer for a 64-bit program: it runs where the program can, and needs no 32-bit
 ; Windows layer (WoW64) to start.
@@ -69,11 +69,14 @@ Function un.onInit
     !insertmacro WAIT_UNTIL_NOT_RUNNING
 FunctionEnd
 !define MUI_ABORTWARNING
+; The program's own icon for the setup file and the uninstaller.
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
 !define MUI_FINISHPAGE_RUN "$INSTDIR\mosuan.exe"
 !define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\README.txt"
 !define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
 !insertmacro MUI_PAGE_WELCOME
-!insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE.txt"
+!insertmacro MUI_PAGE_LICENSE "${LICENSE_PAGE}"
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
@@ -105,6 +108,9 @@ Section "!${PRODUCT}" SecProgram
     WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+    !ifdef PUBLISHER
+        WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+    !endif
     !ifdef HOMEPAGE
         WriteRegStr HKCU "${UNINSTALL_KEY}" "URLInfoAbout" "${HOMEPAGE}"
     !endif

@@ -11,6 +11,7 @@ import re
 import shutil
 import subprocess
 import sys
+import tarfile
 import tempfile
 import time
 import unittest
@@ -33,6 +34,12 @@ FIXED_FILES = {"mosuan.exe", "mosuan-backtest.exe", "README.txt", "RELINKING.txt
                "relinking/build-info.txt", "licenses/LINKED.txt"}
 
 
+def conf_value(name):
+    with open(os.path.join(SOURCE, "packaging", "project.conf"), encoding="utf-8") as conf:
+        values = re.findall(rf"^{name}=(.*)$", conf.read(), re.M)
+    return values[-1] if values else ""
+
+
 def make_packages(build, out):
     return subprocess.run(["nice", MAKE, build, PREFIX, out], capture_output=True, text=True)
 
@@ -50,7 +57,7 @@ class Packages(unittest.TestCase):
                 if made.returncode != 0:
                     raise AssertionError(f"make-packages.sh failed:\n{made.stderr}")
                 cls.outputs.append(made.stdout.split())
-        cls.zip, cls.setup = cls.outputs[0]
+        cls.zip, cls.setup, cls.source = cls.outputs[0]
         with zipfile.ZipFile(cls.zip) as archive:
             cls.names = archive.namelist()
             cls.top = cls.names[0].split("/")[0]
@@ -63,7 +70,8 @@ class Packages(unittest.TestCase):
     def test_names_and_version(self):
         version = packages.project_version(BUILD, SOURCE)
         self.assertEqual([os.path.basename(p) for p in self.outputs[0]],
-                         [f"mosuan-{version}-windows-x64.zip", f"mosuan-{version}-setup-x64.exe"])
+                         [f"mosuan-{version}-windows-x64.zip", f"mosuan-{version}-setup-x64.exe",
+                          f"mosuan-{version}-source.tar.xz"])
         self.assertEqual(self.top, f"mosuan-{version}")
 
     def test_zip_holds_exactly_the_listed_files(self):
@@ -71,6 +79,7 @@ class Packages(unittest.TestCase):
         named = packages.licence_files(components, rows, PREFIX, SOURCE)
         expected = FIXED_FILES | {f"licenses/{component}/{name}"
                                   for component, files in named.items() for name, _ in files}
+        expected |= {n for n in self.files if n.startswith("licenses/common-licenses/")}
         self.assertTrue(all(n.startswith(self.top + "/") for n in self.names))
         self.assertEqual(len(self.names), len(set(self.names)))
         self.assertEqual(set(self.files), expected)
@@ -103,6 +112,47 @@ class Packages(unittest.TestCase):
         linked = self.files["licenses/LINKED.txt"].decode()
         for path in archives:
             self.assertIn(os.path.basename(path), linked)
+
+    def test_every_licence_a_shipped_text_names_is_shipped(self):
+        # Debian's copyright files name /usr/share/common-licenses/NAME for a full text, which
+        # no Windows machine has: each such text is shipped, and only those.
+        named = set()
+        for name, data in self.files.items():
+            if not name.startswith("licenses/common-licenses/"):
+                named.update(m.decode() for m in packages.COMMON_LICENCE.findall(data))
+        self.assertTrue(named, "no shipped text names a common licence: the scan reads nothing")
+        shipped = {n[len("licenses/common-licenses/"):-len(".txt")] for n in self.files
+                   if n.startswith("licenses/common-licenses/")}
+        self.assertEqual(shipped, named)
+        for name in named:
+            with open(os.path.join(packages.COMMON_LICENCES, name), "rb") as f:
+                self.assertEqual(self.files[f"licenses/common-licenses/{name}.txt"], f.read())
+
+    def test_source_archive_holds_what_relinking_names(self):
+        relinking = self.files["RELINKING.txt"].decode("utf-8-sig").replace("\r\n", "\n")
+        self.assertIn(os.path.basename(self.source), relinking)
+        listed = re.search(r"were built from\n\s*\(([^)]*)\)", relinking)
+        self.assertIsNotNone(listed, relinking)
+        debian = [p.split(" ") for p in listed.group(1).split(", ")]
+        self.assertIn("qt6-base", [name for name, _ in debian])
+        self.assertIn("libjpeg-turbo", [name for name, _ in debian])
+        revision = re.search(r"revision\n\s*([0-9a-f]{40})", relinking)
+        with tarfile.open(self.source, "r:xz") as archive:
+            names = set(archive.getnames())
+            commit = archive.pax_headers.get("comment")
+            top = os.path.basename(self.source)[:-len(".tar.xz")]
+            for name, version in debian:
+                dsc = f"{top}/debian/{name}_{version.split(':')[-1]}.dsc"
+                self.assertIn(dsc, names)
+                text = archive.extractfile(dsc).read().decode()
+                for listed_file in re.findall(r"^ [0-9a-f]{32} \d+ (\S+)$", text, re.M):
+                    self.assertIn(f"{top}/debian/{listed_file}", names)
+        tracked = subprocess.run(["git", "-C", SOURCE, "ls-files"], capture_output=True,
+                                 text=True, check=True).stdout.split()
+        self.assertLessEqual({f"{top}/mosuan/{n}" for n in tracked
+                              if os.path.isfile(os.path.join(SOURCE, n))}, names)
+        if revision:
+            self.assertEqual(commit, revision.group(1))
 
     def test_an_archive_without_licence_entry_stops_the_packaging(self):
         build = os.path.join(self.work, "unknown-library")
@@ -156,7 +206,8 @@ class Packages(unittest.TestCase):
             self.assertEqual(values.get("NoRepair"), 1)
             size_kb = values.get("EstimatedSize", 0)
             self.assertAlmostEqual(size_kb, sum(map(len, self.files.values())) / 1024, delta=64)
-            for absent in ("Publisher", "URLInfoAbout", "HelpLink", "Contact"):
+            self.assertEqual(values.get("Publisher"), conf_value("MOSUAN_PUBLISHER"))
+            for absent in ("URLInfoAbout", "HelpLink", "Contact"):
                 self.assertNotIn(absent, values)
 
             def while_running():
