@@ -23,10 +23,10 @@ version=$3
 out=$4
 
 # "sources: qt6-base=V qt6-svg=V libjpeg-turbo=V", and whether Qt SVG was built.
-packages=($(sed -n 's/^sources: //p' "$build_info"))
+read -r -a packages <<< "$(sed -n 's/^sources: //p' "$build_info")"
 [ ${#packages[@]} -gt 0 ] || { echo "source-archive: no sources in $build_info" >&2; exit 1; }
 if ! grep -q '^Qt SVG: built' "$build_info"; then
-    packages=($(printf '%s\n' "${packages[@]}" | grep -v '^qt6-svg='))
+    mapfile -t packages < <(printf '%s\n' "${packages[@]}" | grep -v '^qt6-svg=')
 fi
 
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/mosuan/debian-sources
