@@ -9,6 +9,7 @@ Needs an X display for the window (DISPLAY, else it starts its own Xvfb)."""
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tarfile
@@ -153,6 +154,24 @@ class Packages(unittest.TestCase):
                               if os.path.isfile(os.path.join(SOURCE, n))}, names)
         if revision:
             self.assertEqual(commit, revision.group(1))
+
+    def test_setup_carries_the_programs_icon(self):
+        import pefile
+        with open(os.path.join(SOURCE, "window", "resources", "calculator.ico"), "rb") as f:
+            ico = f.read()
+        _, _, count = struct.unpack_from("<HHH", ico)
+        images = set()
+        for i in range(count):
+            size, offset = struct.unpack_from("<II", ico, 6 + 16 * i + 8)
+            images.add(ico[offset:offset + size])
+        setup = pefile.PE(self.setup)
+        kind = pefile.RESOURCE_TYPE["RT_ICON"]
+        carried = {setup.get_data(language.data.struct.OffsetToData, language.data.struct.Size)
+                   for entry in setup.DIRECTORY_ENTRY_RESOURCE.entries if entry.id == kind
+                   for named in entry.directory.entries
+                   for language in named.directory.entries}
+        # NSIS's own icon is replaced by the program's, image for image.
+        self.assertEqual(carried, images)
 
     def test_an_archive_without_licence_entry_stops_the_packaging(self):
         build = os.path.join(self.work, "unknown-library")
