@@ -1,6 +1,7 @@
 // mosuan-backtest: how the banker rules fared over a draw history, against plain chance.
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -21,6 +22,7 @@
 #include "backtest/analysis.h"
 #include "backtest/plot.h"
 #include "backtest/plot_svg.h"
+#include "backtest/problem.h"
 #include "backtest/report_json.h"
 #include "backtest/report_table.h"
 #include "platform/console.h"
@@ -120,6 +122,18 @@ backtest::AnalysisResult Analyse(const QString& path, const backtest::AnalysisOp
     const QFileInfo info(path);
     return backtest::AnalyseOpenFile(file.get(), name, options, {},
                                      info.isFile() ? static_cast<std::uint64_t>(info.size()) : 0);
+}
+
+// Why the chart can't be written: in our own words where the reason is plain (no such folder,
+// a folder of that name), as a history that can't be opened is told; else Qt's.
+QString CannotWrite(const QString& path, const QFile& chart) {
+    const QFileInfo info(path);
+    const char* own = info.isDir()                   ? backtest::OwnSystemReason(EISDIR)
+                      : !info.absoluteDir().exists() ? backtest::OwnSystemReason(ENOENT)
+                                                     : nullptr;
+    const QString reason =
+        own != nullptr ? QCoreApplication::translate("Problem", own) : chart.errorString();
+    return path + QStringLiteral(": ") + Cli::tr("cannot write: %1").arg(reason);
 }
 
 }  // namespace
@@ -258,7 +272,7 @@ int main(int argc, char** argv) {
         // history has been read, and on a platform that shows nothing.
         QFile chart(plotPath);
         if (!chart.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return Fail(plotPath + QLatin1String(": cannot write: ") + chart.errorString());
+            return Fail(CannotWrite(plotPath, chart));
         app.reset();
         qputenv("QT_QPA_PLATFORM", HeadlessPlatform());
         // A successful run prints nothing on standard error.

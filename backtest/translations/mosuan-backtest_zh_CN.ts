@@ -99,6 +99,10 @@
         <source>the chart&apos;s file name must end in .png: %1</source>
         <translation>图的文件名须以 .png 结尾：%1</translation>
     </message>
+    <message>
+        <source>cannot write: %1</source>
+        <translation>无法写入：%1</translation>
+    </message>
 </context>
 <context>
     <name>Plot</name>

@@ -263,8 +263,15 @@ class Errors(unittest.TestCase):
                     (missing, "C.UTF-8", "cannot open: no such file or folder"),
                     (missing, "zh_CN.UTF-8", "无法打开：没有这个文件或文件夹")):
                 self.assert_refused(run(path, lang=lang), path + ": " + message)
-            self.assert_refused(run("--plot", os.path.join(d, "no", "c.svg"), SAMPLE),
-                                os.path.join(d, "no", "c.svg") + ": cannot write: No such file or directory")
+            chart = os.path.join(d, "no", "c.png")
+            self.assert_refused(run("--plot", chart, SAMPLE),
+                                chart + ": cannot write: no such file or folder")
+            self.assert_refused(run("--plot", chart, SAMPLE, lang="zh_CN.UTF-8"),
+                                chart + ": 无法写入：没有这个文件或文件夹")
+            folder = os.path.join(d, "c.png")
+            os.mkdir(folder)
+            self.assert_refused(run("--plot", folder, SAMPLE),
+                                folder + ": cannot write: it is a folder, not a file")
 
     def test_messages_in_chinese_under_a_chinese_locale(self):
         with tempfile.TemporaryDirectory() as d:
