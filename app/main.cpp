@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/display.h"
+#include "platform/running_mark.h"
 #include "platform/tapplication.h"
 #include "window/form1.h"
 
@@ -48,6 +49,8 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
+    // Before anything else runs, for the installer to find.
+    MarkRunning();
     TApplication application(argc, argv);
     // The desktop matches the window to its menu entry and icon by this name (on Wayland).
     QGuiApplication::setDesktopFileName(QStringLiteral(MOSUAN_APP_ID));

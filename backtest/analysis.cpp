@@ -223,7 +223,7 @@ AnalysisResult Analyse(const Source& source, const std::string& name,
         int error = 0;
         const std::size_t got = source(buffer.get(), kPiece, error);
         if (error != 0) {
-            result.problem = Problem{ProblemKind::kCannotRead, name, 0, {std::strerror(error)}};
+            result.problem = Problem{ProblemKind::kCannotRead, name, 0, {SystemReason(error)}};
             return result;
         }
         more = got == kPiece;
@@ -289,7 +289,7 @@ AnalysisResult AnalyseFile(const std::string& path, const AnalysisOptions& optio
 AnalysisResult CannotOpen(const std::string& name, int error) {
     AnalysisResult result;
     result.read.name = name;
-    result.problem = Problem{ProblemKind::kCannotOpen, name, 0, {std::strerror(error)}};
+    result.problem = Problem{ProblemKind::kCannotOpen, name, 0, {SystemReason(error)}};
     return result;
 }
 

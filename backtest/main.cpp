@@ -1,10 +1,10 @@
 // mosuan-backtest: how the banker rules fared over a draw history, against plain chance.
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTranslator>
@@ -21,10 +21,15 @@
 
 #include "backtest/analysis.h"
 #include "backtest/plot.h"
+#include "backtest/plot_svg.h"
+#include "backtest/problem.h"
 #include "backtest/report_json.h"
 #include "backtest/report_table.h"
 #include "platform/console.h"
+#include "platform/documentation.h"
 #include "platform/headless.h"
+#include "platform/qt_translations.h"
+#include "platform/running_mark.h"
 #include "platform/user_files.h"
 
 namespace {
@@ -60,10 +65,9 @@ void InstallTranslations(QCoreApplication& app) {
     if (own->load(QLocale(), QStringLiteral("mosuan-backtest"), QStringLiteral("_"),
                   QStringLiteral(":/i18n")))
         QCoreApplication::installTranslator(own);
-    // Qt's own words of --help, when Debian's qt6-translations-l10n has them.
+    // Qt's own words of --help and of its parser's errors ("Usage:", "Unknown option").
     auto* qt = new QTranslator(&app);
-    if (qt->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (qt->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"), QtTranslationsFolder()))
         QCoreApplication::installTranslator(qt);
 }
 
@@ -120,9 +124,22 @@ backtest::AnalysisResult Analyse(const QString& path, const backtest::AnalysisOp
                                      info.isFile() ? static_cast<std::uint64_t>(info.size()) : 0);
 }
 
+// Why the chart can't be written: in our own words where the reason is plain (no such folder,
+// a folder of that name), as a history that can't be opened is told; else Qt's.
+QString CannotWrite(const QString& path, const QFile& chart) {
+    const QFileInfo info(path);
+    const char* own = info.isDir()                   ? backtest::OwnSystemReason(EISDIR)
+                      : !info.absoluteDir().exists() ? backtest::OwnSystemReason(ENOENT)
+                                                     : nullptr;
+    const QString reason =
+        own != nullptr ? QCoreApplication::translate("Problem", own) : chart.errorString();
+    return path + QStringLiteral(": ") + Cli::tr("cannot write: %1").arg(reason);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    MarkRunning();
     auto app = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("mosuan-backtest"));
     QCoreApplication::setApplicationVersion(QStringLiteral(MOSUAN_VERSION));
@@ -134,13 +151,25 @@ int main(int argc, char** argv) {
                 "the prediction from the first two against the third, for each kind of "
                 "prediction, beside the chance that a random draw gives.") +
         QLatin1String("\n\n") +
-        Cli::tr("Exit status: 0 when the report was printed; 2 when the command line is wrong or "
-                "the history can't be read, with one message on standard error and nothing on "
-                "standard output. More in the manual: man mosuan-backtest"));
+        (ManualPagesInstalled()
+             ? Cli::tr("Exit status: 0 when the report was printed; 2 when the command line is "
+                       "wrong or the history can't be read, with one message on standard error "
+                       "and nothing on standard output. More in the manual: man mosuan-backtest")
+             : Cli::tr("Exit status: 0 when the report was printed; 2 when the command line is "
+                       "wrong or the history can't be read, with one message on standard error "
+                       "and nothing on standard output. More in README.txt beside the "
+                       "program.")));
     parser.addPositionalArgument(
         QStringLiteral("FILE"),
         Cli::tr("The draw history, one draw a line; - for standard input."));
-    const QCommandLineOption help = parser.addHelpOption();
+    // Qt's own help option would offer --help-all too, for Qt's options, which a command
+    // without a window has none of: the same option and words, without it.
+    // (Qt's context, in a variable so that our translation file does not take the words over.)
+    const char* const qtParser = "QCommandLineParser";
+    const QCommandLineOption help(
+        {QStringLiteral("h"), QStringLiteral("help")},
+        QCoreApplication::translate(qtParser, "Displays help on commandline options."));
+    parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption json(QStringLiteral("json"),
                                   Cli::tr("Print JSON instead of the table."));
@@ -167,10 +196,13 @@ int main(int argc, char** argv) {
     const QCommandLineOption byYear(QStringLiteral("by-year"),
                                     Cli::tr("Also give the hit rates of each year (the lines "
                                             "must carry dates)."));
+    const bool svg = backtest::SvgDrawingBuiltIn();
     const QCommandLineOption plot(
         QStringLiteral("plot"),
-        Cli::tr(
-            "Also draw each kind's running hit rate against its chance into FILE (.svg or .png)."),
+        svg ? Cli::tr("Also draw each kind's running hit rate against its chance into FILE (.svg "
+                      "or .png).")
+            : Cli::tr("Also draw each kind's running hit rate against its chance into FILE "
+                      "(.png)."),
         QStringLiteral("FILE"));
     const QCommandLineOption size(QStringLiteral("size"),
                                   Cli::tr("Size of the chart in pixels (default 960x540)."),
@@ -198,8 +230,9 @@ int main(int argc, char** argv) {
         return UsageError(Cli::tr("--oldest-first and --newest-first exclude each other"));
     const QString plotPath = parser.value(plot);
     if (parser.isSet(plot) && !backtest::IsPlotFileName(plotPath))
-        return UsageError(
-            Cli::tr("the chart's file name must end in .svg or .png: %1").arg(plotPath));
+        return UsageError((svg ? Cli::tr("the chart's file name must end in .svg or .png: %1")
+                               : Cli::tr("the chart's file name must end in .png: %1"))
+                              .arg(plotPath));
     const std::optional<QSize> plotSize = ParseSize(parser.value(size));
     if (!plotSize)
         return UsageError(
@@ -239,7 +272,7 @@ int main(int argc, char** argv) {
         // history has been read, and on a platform that shows nothing.
         QFile chart(plotPath);
         if (!chart.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return Fail(plotPath + QLatin1String(": cannot write: ") + chart.errorString());
+            return Fail(CannotWrite(plotPath, chart));
         app.reset();
         qputenv("QT_QPA_PLATFORM", HeadlessPlatform());
         // A successful run prints nothing on standard error.

@@ -252,7 +252,7 @@ void PaintPlot(QPainter& painter, QSize size, const std::vector<TracePoint>& tra
 }
 
 bool IsPlotFileName(const QString& path) {
-    return path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive) ||
+    return (SvgDrawingBuiltIn() && path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) ||
            path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
 }
 

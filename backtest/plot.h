@@ -14,7 +14,8 @@
 
 namespace backtest {
 
-// Whether `path` names a kind of file WritePlot can write (.svg or .png).
+// Whether `path` names a kind of file WritePlot can write (.png, or .svg where the build has Qt
+// SVG).
 bool IsPlotFileName(const QString& path);
 
 // Paints the chart into `painter` over a `size` area from its origin, as WritePlot writes it.

@@ -1,5 +1,6 @@
 #include "backtest/problem.h"
 
+#include <cstring>
 #include <string_view>
 
 namespace backtest {
@@ -19,6 +20,11 @@ std::string FillTemplate(std::string_view text, const std::vector<std::string>& 
         }
     }
     return out;
+}
+
+std::string SystemReason(int error) {
+    const char* own = OwnSystemReason(error);
+    return own != nullptr ? own : std::strerror(error);
 }
 
 std::string FormatProblem(const Problem& problem) {

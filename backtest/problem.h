@@ -2,6 +2,7 @@
 // The core writes it in English; the command and the window translate the same templates.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -89,6 +90,29 @@ inline const char* ProblemTemplate(ProblemKind kind) {
     }
     return "";
 }
+
+// Why a file can't be opened or read, in our own words for the reasons a user meets most, so that
+// they read the same, and translated, on every system (a Windows C library words them only in
+// English); nothing for any other errno. The same "Problem" context as the templates.
+inline const char* OwnSystemReason(int error) {
+    switch (error) {
+        case ENOENT:
+            return QT_TRANSLATE_NOOP("Problem", "no such file or folder");
+        case EACCES:
+        case EPERM:
+            return QT_TRANSLATE_NOOP("Problem", "permission denied");
+        case EISDIR:
+            return QT_TRANSLATE_NOOP("Problem", "it is a folder, not a file");
+        case EBUSY:
+        case ETXTBSY:
+            return QT_TRANSLATE_NOOP("Problem", "in use by another program");
+        default:
+            return nullptr;
+    }
+}
+
+// OwnSystemReason(error), or the C library's words for it.
+std::string SystemReason(int error);
 
 // "%1 ... %2" filled in with `args`.
 std::string FillTemplate(std::string_view text, const std::vector<std::string>& args);

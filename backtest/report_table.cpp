@@ -316,7 +316,13 @@ QString TranslatedProblem(const Problem& problem) {
                                      ? text[i + 1].unicode() - u'1'
                                      : -1;
         if (number >= 0 && static_cast<std::size_t>(number) < problem.args.size()) {
-            out += QString::fromStdString(problem.args[static_cast<std::size_t>(number)]);
+            // Our own words for a system's reason are translated with the templates; the
+            // rest (a line of the file, a column's name) is left as it is.
+            const std::string& word = problem.args[static_cast<std::size_t>(number)];
+            out += (problem.kind == ProblemKind::kCannotOpen ||
+                    problem.kind == ProblemKind::kCannotRead)
+                       ? QCoreApplication::translate("Problem", word.c_str())
+                       : QString::fromStdString(word);
             ++i;
         } else {
             out += text[i];

@@ -3,11 +3,8 @@
 // dependencies bring both, and nothing is bundled.
 #pragma once
 
-#include <QString>
+#include "platform/qt_translations.h"
 
 // Makes the bundled faces known to Qt, before any text is laid out; nothing where none are
 // bundled. Needs the Qt GUI application.
 void RegisterBundledFonts();
-
-// The folder that holds Qt's own translations: the bundled copy, or Qt's installed one.
-QString QtTranslationsFolder();

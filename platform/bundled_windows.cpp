@@ -1,5 +1,5 @@
-// Windows: a Windows machine has neither face, nor Qt's translations, so both are resources of
-// the executable (platform/CMakeLists.txt lists them).
+// Windows: a Windows machine has neither face, so they are resources of the executable
+// (platform_windows.cmake lists them).
 #include <QDir>
 #include <QFontDatabase>
 
@@ -15,8 +15,4 @@ void RegisterBundledFonts() {
     for (const QString& file : folder.entryList(QDir::Files, QDir::Name)) {
         QFontDatabase::addApplicationFont(folder.filePath(file));
     }
-}
-
-QString QtTranslationsFolder() {
-    return QStringLiteral(":/bundled/translations");
 }

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/display_native.h"
+
 namespace {
 
 std::string Environment(const char* name) {
@@ -51,18 +53,7 @@ std::vector<std::string> PlatformsToTry(int argc, const char* const* argv) {
         chosen = Environment("QT_QPA_PLATFORM");
     }
     std::vector<std::string> names = SplitList(chosen);
-    if (!names.empty()) {
-        return names;
-    }
-#ifdef _WIN32
-    // Windows' own plug-in, whose desktop is always there.
-    return {"windows"};
-#else
-    if (Environment("XDG_SESSION_TYPE") == "wayland") {
-        return {"wayland", "xcb"};
-    }
-    return {"xcb"};
-#endif
+    return names.empty() ? DefaultPlatforms() : names;
 }
 
 bool WaylandDisplayAvailable() {
@@ -75,11 +66,17 @@ bool WaylandDisplayAvailable() {
     return !runtime.empty() && std::filesystem::exists(runtime + "/wayland-0", error);
 }
 
-bool HasDisplay(std::string name, int argc, const char* const* argv) {
+bool HasDisplay(std::string name, int argc, const char* const* argv, XServerProbe answers) {
     // A plug-in's own arguments follow its name after a colon.
     name = name.substr(0, name.find(':'));
     if (name == "xcb") {
-        return !Environment("DISPLAY").empty() || !OptionValue(argc, argv, "-display").empty();
+        // Qt's plug-in takes `-display NAME` before DISPLAY, and aborts where the server named
+        // is gone.
+        std::string display = OptionValue(argc, argv, "-display");
+        if (display.empty()) {
+            display = Environment("DISPLAY");
+        }
+        return !display.empty() && answers(display);
     }
     if (name.rfind("wayland", 0) == 0) {
         return WaylandDisplayAvailable();
@@ -89,11 +86,15 @@ bool HasDisplay(std::string name, int argc, const char* const* argv) {
 
 }  // namespace
 
-bool DisplayAvailable(int argc, const char* const* argv) {
+bool DisplayAvailable(int argc, const char* const* argv, XServerProbe answers) {
     for (const std::string& name : PlatformsToTry(argc, argv)) {
-        if (HasDisplay(name, argc, argv)) {
+        if (HasDisplay(name, argc, argv, answers)) {
             return true;
         }
     }
     return false;
+}
+
+bool DisplayAvailable(int argc, const char* const* argv) {
+    return DisplayAvailable(argc, argv, XServerAnswers);
 }

@@ -15,3 +15,8 @@ QStringList InstalledFaces(const QString& storedName);
 // a positive one is the cell height, which Qt has no direct setter for, so it is treated alike.
 // The font draws with InstalledFaces(name); the controls keep the stored name.
 QFont MakeFont(const QString& name, int height, bool bold);
+
+// Whether the system lays text out on whole-pixel advances: Windows does (its own engine always,
+// Qt's FreeType engine through the full hinting it gets there); Linux desktops hint lightly and
+// keep each glyph's fractional advance.
+bool TextAdvancesInWholePixels();

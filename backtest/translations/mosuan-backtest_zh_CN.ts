@@ -87,6 +87,22 @@
         <source>--seed takes a whole number: %1</source>
         <translation>--seed 须为非负整数：%1</translation>
     </message>
+    <message>
+        <source>Exit status: 0 when the report was printed; 2 when the command line is wrong or the history can&apos;t be read, with one message on standard error and nothing on standard output. More in README.txt beside the program.</source>
+        <translation>退出状态：打印出报告时为 0；命令行有误或开奖历史无法读取时为 2，此时标准错误输出一条消息，标准输出没有内容。详见程序旁的 README.txt。</translation>
+    </message>
+    <message>
+        <source>Also draw each kind&apos;s running hit rate against its chance into FILE (.png).</source>
+        <translation>另把各类预测的累计命中率与随机机会画入 FILE（.png）。</translation>
+    </message>
+    <message>
+        <source>the chart&apos;s file name must end in .png: %1</source>
+        <translation>图的文件名须以 .png 结尾：%1</translation>
+    </message>
+    <message>
+        <source>cannot write: %1</source>
+        <translation>无法写入：%1</translation>
+    </message>
 </context>
 <context>
     <name>Plot</name>
@@ -180,6 +196,22 @@
     <message>
         <source>%1 draws; a backtest needs at least three</source>
         <translation>只有 %1 期开奖；检验至少需要三期</translation>
+    </message>
+    <message>
+        <source>no such file or folder</source>
+        <translation>没有这个文件或文件夹</translation>
+    </message>
+    <message>
+        <source>permission denied</source>
+        <translation>没有权限</translation>
+    </message>
+    <message>
+        <source>it is a folder, not a file</source>
+        <translation>这是文件夹，不是文件</translation>
+    </message>
+    <message>
+        <source>in use by another program</source>
+        <translation>正被其他程序使用</translation>
     </message>
 </context>
 <context>

@@ -1,8 +1,8 @@
 ; The Windows installer: a per-user installation under %LOCALAPPDATA%\Programs, no administrator
 ; rights, in Simplified Chinese. make-packages.sh passes VERSION, STAGE (the folder the zip is
 ; made from), OUTFILE, INSTALL_LIST/UNINSTALL_LIST (generated from STAGE, so the uninstaller
-; removes exactly what was installed) and SIZE_KB, and, where packaging/project.conf has them,
-; HOMEPAGE and BUG_TRACKER.
+; removes exactly what was installed), SIZE_KB, LICENSE_PAGE (the licence page's text), ICON,
+; and, where packaging/project.conf has them, PUBLISHER, HOMEPAGE and BUG_TRACKER.
 Unicode true
 ; A 64-bit installer for a 64-bit program: it runs where the program can, and needs no 32-bit
 ; Windows layer (WoW64) to start.
@@ -27,12 +27,56 @@ ShowUninstDetails nevershow
 BrandingText "${PRODUCT} ${VERSION}"
 
 !include "MUI2.nsh"
+!include "LogicLib.nsh"
+!include "WinVer.nsh"
+
+; Exit statuses of a run that stopped before changing anything (silent runs stop at once).
+!define EXIT_RUNNING 3
+!define EXIT_OLD_WINDOWS 4
+
+; The programs hold a mutex of this name while they run (platform/running_mark.h). Asks the user
+; to close them until they are closed (Retry) or the user gives up (Cancel, and always in a
+; silent run): then the run ends with EXIT_RUNNING, nothing changed, so that no executable is
+; half replaced or left behind.
+!macro WAIT_UNTIL_NOT_RUNNING
+    ${Do}
+        System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "mosuan-running") p .r0'
+        ${If} $0 == 0
+            ${Break}
+        ${EndIf}
+        System::Call 'kernel32::CloseHandle(p r0)'
+        MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
+            "${PRODUCT} 正在运行。请先关闭计算器窗口和回测命令，再点“重试”；点“取消”则不做任何改动。" \
+            /SD IDCANCEL IDRETRY +3
+        SetErrorLevel ${EXIT_RUNNING}
+        Quit
+    ${Loop}
+!macroend
+
+; The executables need Windows 10 version 1809 (build 17763) or later.
+Function .onInit
+    ${IfNot} ${AtLeastBuild} 17763
+        MessageBox MB_OK|MB_ICONSTOP \
+            "${PRODUCT} 需要 Windows 10（1809 版或更新）或 Windows 11。这台电脑的 Windows 版本太旧，程序无法运行，安装已取消。" \
+            /SD IDOK
+        SetErrorLevel ${EXIT_OLD_WINDOWS}
+        Quit
+    ${EndIf}
+    !insertmacro WAIT_UNTIL_NOT_RUNNING
+FunctionEnd
+
+Function un.onInit
+    !insertmacro WAIT_UNTIL_NOT_RUNNING
+FunctionEnd
 !define MUI_ABORTWARNING
+; The program's own icon for the setup file and the uninstaller.
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
 !define MUI_FINISHPAGE_RUN "$INSTDIR\mosuan.exe"
 !define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\README.txt"
 !define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
 !insertmacro MUI_PAGE_WELCOME
-!insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE.txt"
+!insertmacro MUI_PAGE_LICENSE "${LICENSE_PAGE}"
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
@@ -64,6 +108,9 @@ Section "!${PRODUCT}" SecProgram
     WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+    !ifdef PUBLISHER
+        WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+    !endif
     !ifdef HOMEPAGE
         WriteRegStr HKCU "${UNINSTALL_KEY}" "URLInfoAbout" "${HOMEPAGE}"
     !endif

@@ -2,6 +2,7 @@
 # Makes the Windows packages from a Windows build tree:
 #   OUT_DIR/mosuan-VERSION-windows-x64.zip    unzip and run
 #   OUT_DIR/mosuan-VERSION-setup-x64.exe      per-user installer (no administrator rights)
+#   OUT_DIR/mosuan-VERSION-source.tar.xz      the corresponding source (source-archive.sh)
 # Both carry the two executables, a read-me, the sample history, our licence, the licence texts
 # of everything the link maps say was linked (packaging/windows/licenses.tsv; a library without
 # an entry there stops this script) and of what the window carries, and what relinking with
@@ -49,6 +50,7 @@ qt_version=$(sed -n 's/.*qt6-base=\([0-9.]*\).*/\1/p' "$prefix/build-info.txt")
 # The project's addresses: only what packaging/project.conf sets.
 conf_value() { sed -n "s/^$1=//p" "$source_dir/packaging/project.conf" | tail -n1; }
 homepage=${MOSUAN_HOMEPAGE:-$(conf_value MOSUAN_HOMEPAGE)}
+publisher=${MOSUAN_PUBLISHER:-$(conf_value MOSUAN_PUBLISHER)}
 bug_tracker=${MOSUAN_BUG_TRACKER:-$(conf_value MOSUAN_BUG_TRACKER)}
 
 work=$(mktemp -d)
@@ -57,9 +59,15 @@ stage=$work/stage
 mkdir -p "$stage/licenses" "$stage/relinking"
 
 crlf() { sed 's/$/\r/'; }
+# The corresponding source, beside the packages, and the Debian source packages it holds.
+source_archive=mosuan-$version-source.tar.xz
+debian_sources=$(sed -n 's/^sources: //p' "$prefix/build-info.txt" | tr ' ' '\n' |
+    { grep -q '^Qt SVG: built' "$prefix/build-info.txt" && cat || grep -v '^qt6-svg='; } |
+    sed 's/=/ /' | paste -sd, - | sed 's/,/, /g')
 fill() {
     sed -e "s|@VERSION@|$version|g" -e "s|@QT_VERSION@|$qt_version|g" \
-        -e "s|@REVISION@|$revision|g" "$1" | crlf
+        -e "s|@REVISION@|$revision|g" -e "s|@SOURCE_ARCHIVE@|$source_archive|g" \
+        -e "s|@DEBIAN_SOURCES@|$debian_sources|g" "$1" | crlf
 }
 install -m 0755 "$build/app/mosuan.exe" "$build/backtest/mosuan-backtest.exe" "$stage/"
 # UTF-8 with a byte order mark, which every Notepad reads as UTF-8.
@@ -79,9 +87,15 @@ setup=$out/mosuan-$version-setup-x64.exe
 mv "$zip.tmp" "$zip"
 
 "${packages[@]}" nsis-lists "$stage" "$work/install.nsh" "$work/uninstall.nsh"
+# The installer's licence page: what the licences mean for the user, in Chinese first, and our
+# licence; UTF-16 with its byte order mark, which NSIS shows as it is.
+{ fill "$here/license-page.txt.in"; cat "$stage/LICENSE.txt"; } |
+    { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE; } > "$work/license-page.txt"
 size_kb=$(find "$stage" -type f -printf '%s\n' | awk '{ sum += $1 } END { print int((sum + 1023) / 1024) }')
 defines=(-DVERSION="$version" -DSTAGE="$stage" -DOUTFILE="$setup.tmp" -DSIZE_KB="$size_kb"
-    -DINSTALL_LIST="$work/install.nsh" -DUNINSTALL_LIST="$work/uninstall.nsh")
+    -DINSTALL_LIST="$work/install.nsh" -DUNINSTALL_LIST="$work/uninstall.nsh"
+    -DLICENSE_PAGE="$work/license-page.txt" -DICON="$source_dir/window/resources/calculator.ico")
+[ -z "$publisher" ] || defines+=(-DPUBLISHER="$publisher")
 [ -z "$homepage" ] || defines+=(-DHOMEPAGE="$homepage")
 [ -z "$bug_tracker" ] || defines+=(-DBUG_TRACKER="$bug_tracker")
 if ! makensis -V2 -INPUTCHARSET UTF8 "${defines[@]}" "$here/installer.nsi" \
@@ -91,5 +105,8 @@ if ! makensis -V2 -INPUTCHARSET UTF8 "${defines[@]}" "$here/installer.nsi" \
     exit 1
 fi
 mv "$setup.tmp" "$setup"
+"$here/source-archive.sh" "$source_dir" "$prefix/build-info.txt" "$version" \
+    "$out/$source_archive"
 echo "$zip"
 echo "$setup"
+echo "$out/$source_archive"

@@ -222,6 +222,36 @@ def nsis_lists(stage, install_list, uninstall_list):
     return files
 
 
+# Where Debian's copyright files point for the full text of a common licence.
+COMMON_LICENCE = re.compile(rb"/usr/share/common-licenses/([A-Za-z][A-Za-z0-9+-]*(?:\.[0-9]+)?)")
+COMMON_LICENCES = "/usr/share/common-licenses"
+
+
+def common_licences_named(licenses_dir):
+    """The names of the common licences the texts under licenses_dir refer to."""
+    names = set()
+    for dirpath, _, filenames in os.walk(licenses_dir):
+        if os.path.basename(dirpath) == "common-licenses":
+            continue
+        for name in filenames:
+            with open(os.path.join(dirpath, name), "rb") as f:
+                names.update(m.decode() for m in COMMON_LICENCE.findall(f.read()))
+    return names
+
+
+def stage_common_licences(licenses_dir):
+    """Every common licence a shipped text refers to, as licenses/common-licenses/NAME.txt, so
+    that no reference points at a file only a Debian system has."""
+    folder = os.path.join(licenses_dir, "common-licenses")
+    for name in sorted(common_licences_named(licenses_dir)):
+        path = os.path.join(COMMON_LICENCES, name)
+        if not os.path.isfile(path):
+            raise PackagingError(f"a licence text refers to {path}, which this machine lacks")
+        os.makedirs(folder, exist_ok=True)
+        with open(path, "rb") as src, open(os.path.join(folder, name + ".txt"), "wb") as dst:
+            dst.write(src.read())
+
+
 def stage_licences(build, prefix, source, licenses_dir):
     rows, components = all_components(build, prefix)
     named = licence_files(components, rows, prefix, source)
@@ -234,6 +264,7 @@ def stage_licences(build, prefix, source, licenses_dir):
         problems = check_licence_folder(folder, mentions_of(rows)[component])
         if problems:
             raise PackagingError("\n".join(problems))
+    stage_common_licences(licenses_dir)
     linked = os.path.join(licenses_dir, "LINKED.txt")
     with open(linked, "w", encoding="utf-8", newline="\r\n") as out:
         out.write("What each licence folder covers: the libraries and objects linked into\n"
@@ -243,6 +274,8 @@ def stage_licences(build, prefix, source, licenses_dir):
             out.write(f"\n{component}:\n")
             shown = sorted({os.path.basename(p) for p in paths}) or ["(carried inside mosuan.exe)"]
             out.writelines(f"  {p}\n" for p in shown)
+        out.write("\nA licence text that names /usr/share/common-licenses/NAME (where a Debian\n"
+                  "system keeps it) refers to common-licenses\\NAME.txt here.\n")
 
 
 def main(argv):

@@ -255,11 +255,23 @@ class Errors(unittest.TestCase):
                 self.assert_refused(run("--json", "--plot", os.path.join(d, "c.svg"), path),
                                     message.format(path))
                 self.assertFalse(os.path.exists(os.path.join(d, "c.svg")))
-            self.assert_refused(run(d), d + ": cannot open: Is a directory")
             missing = os.path.join(d, "missing.csv")
-            self.assert_refused(run(missing), missing + ": cannot open: No such file or directory")
-            self.assert_refused(run("--plot", os.path.join(d, "no", "c.svg"), SAMPLE),
-                                os.path.join(d, "no", "c.svg") + ": cannot write: No such file or directory")
+            # The common reasons in our own words, the same on every system.
+            for path, lang, message in (
+                    (d, "C.UTF-8", "cannot open: it is a folder, not a file"),
+                    (d, "zh_CN.UTF-8", "无法打开：这是文件夹，不是文件"),
+                    (missing, "C.UTF-8", "cannot open: no such file or folder"),
+                    (missing, "zh_CN.UTF-8", "无法打开：没有这个文件或文件夹")):
+                self.assert_refused(run(path, lang=lang), path + ": " + message)
+            chart = os.path.join(d, "no", "c.png")
+            self.assert_refused(run("--plot", chart, SAMPLE),
+                                chart + ": cannot write: no such file or folder")
+            self.assert_refused(run("--plot", chart, SAMPLE, lang="zh_CN.UTF-8"),
+                                chart + ": 无法写入：没有这个文件或文件夹")
+            folder = os.path.join(d, "c.png")
+            os.mkdir(folder)
+            self.assert_refused(run("--plot", folder, SAMPLE),
+                                folder + ": cannot write: it is a folder, not a file")
 
     def test_messages_in_chinese_under_a_chinese_locale(self):
         with tempfile.TemporaryDirectory() as d:
@@ -303,8 +315,15 @@ class Errors(unittest.TestCase):
         self.assertEqual(done.returncode, 0)
         for text in ("--json", "--plot", "--newest-first", "--oldest-first", "--column",
                      "--shuffle", "--seed", "--by-year", "--size", "--version",
-                     "Exit status: 0", "2 when", "man mosuan-backtest"):
+                     "Exit status: 0", "2 when", "man mosuan-backtest", ".svg or .png"):
             self.assertIn(text, done.stdout.decode("utf-8"))
+        # Only what works is offered: Qt's --help-all is for Qt's options, which this has none of.
+        self.assertNotIn("--help-all", done.stdout.decode("utf-8"))
+        chinese = run("--help", lang="zh_CN.UTF-8").stdout.decode("utf-8")
+        for text in ("用法：", "选项：", "参数：", "man mosuan-backtest"):
+            self.assertIn(text, chinese)
+        for text in ("Usage:", "Options:", "Arguments:", "Displays"):
+            self.assertNotIn(text, chinese)
         done = run("--version")
         self.assertEqual(done.returncode, 0)
         self.assertRegex(done.stdout.decode("utf-8"), r"^mosuan-backtest \d+\.\d+\.\d+\n$")

@@ -237,9 +237,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HistoryFile, MissingFileAndDirectoryAreNamed) {
     EXPECT_EQ(AnalyseMessage("/nonexistent/history.csv"),
-              "/nonexistent/history.csv: cannot open: No such file or directory");
+              "/nonexistent/history.csv: cannot open: no such file or folder");
     const std::string directory = std::filesystem::temp_directory_path().string();
-    EXPECT_EQ(AnalyseMessage(directory), directory + ": cannot open: Is a directory");
+    EXPECT_EQ(AnalyseMessage(directory), directory + ": cannot open: it is a folder, not a file");
 }
 
 TEST(HistoryFile, TooFewDraws) {

@@ -2,9 +2,10 @@
 """The built calculator started where there is no display, and asked for its help and version.
 
 Usage: no_display_test.py PROGRAM VERSION
-Without a display the program says so in one line, in Chinese and in English, with the way to
-start it on a virtual display, and exits with status 1 instead of aborting; --help and --version
-answer without a display and exit with 0.
+Without a display, or with one named whose X server is gone, the program says so in one line,
+in Chinese and then in English, each half with the way to start it on a virtual display, and
+exits with status 1 instead of aborting; --help and --version answer without a display and exit
+with 0.
 """
 import os
 import subprocess
@@ -28,23 +29,45 @@ def run(program, arguments, runtime, **extra):
                           timeout=60)
 
 
+def gone_display():
+    """The name of an X display no server answers on: no socket of its number in either place
+    an X server listens locally."""
+    for number in range(4000, 5000):
+        if not Path(f"/tmp/.X11-unix/X{number}").exists() and \
+                f"@/tmp/.X11-unix/X{number}\n" not in Path("/proc/net/unix").read_text():
+            return f":{number}"
+    raise RuntimeError("no free X display number")
+
+
 def main():
     program, version = sys.argv[1], sys.argv[2]
     failures = []
+    gone = gone_display()
     with tempfile.TemporaryDirectory() as runtime:
         os.chmod(runtime, 0o700)
-        for name, extra in (("unset", {}), ("xcb", {"QT_QPA_PLATFORM": "xcb"}),
-                            ("wayland", {"QT_QPA_PLATFORM": "wayland"})):
+        for where, extra in (
+                ("no display", {}),
+                ("no display, X11 chosen", {"QT_QPA_PLATFORM": "xcb"}),
+                ("no display, X11 chosen with its arguments", {"QT_QPA_PLATFORM": "xcb:nograb"}),
+                ("no display, Wayland chosen", {"QT_QPA_PLATFORM": "wayland"}),
+                ("X11 display gone", {"DISPLAY": gone}),
+                ("X11 display gone, X11 chosen with its arguments",
+                 {"DISPLAY": gone, "QT_QPA_PLATFORM": "xcb:nograb"})):
             result = run(program, [], runtime, **extra)
-            where = f"no display, QT_QPA_PLATFORM {name}"
             if result.returncode != 1:
                 failures.append(f"{where}: exit status {result.returncode}, not 1")
             lines = result.stderr.splitlines()
             if len(lines) != 1:
                 failures.append(f"{where}: {len(lines)} lines on stderr, not one: {lines}")
-            for part in ("没有找到图形显示", "no display found", "xvfb-run -a mosuan"):
-                if part not in result.stderr:
-                    failures.append(f"{where}: {part!r} missing from {result.stderr!r}")
+            halves = result.stderr.split(" / ")
+            if len(halves) != 2:
+                failures.append(f"{where}: not a Chinese and an English half: {result.stderr!r}")
+                continue
+            for half, parts in zip(halves, (("没有找到图形显示", "xvfb-run -a mosuan"),
+                                            ("no display found", "xvfb-run -a mosuan"))):
+                for part in parts:
+                    if part not in half:
+                        failures.append(f"{where}: {part!r} missing from {half!r}")
             if result.stdout:
                 failures.append(f"{where}: wrote to stdout: {result.stdout!r}")
 

@@ -8,7 +8,8 @@ late-frame is late_frame_wm.py beside this file: it states each window's frame o
 the map, and a dialog's frame differs from its owner's. DESKTOP is one of
 - plain (the default): the screen as the X server has it;
 - dock: a dock along the left edge that reserves its width with _NET_WM_STRUT_PARTIAL, so the
-  work area is not centred on the screen;
+  work area is not centred on the screen and starts right of the stored place: the calculator
+  must be kept on the work area, not merely on the screen;
 - two-screens: the screen (2560 x 1024) split into two monitors, the left one at 100 %, the right
   one, the primary, at 200 % (QT_SCREEN_SCALE_FACTORS), so the box opens on a screen at 2 whose
   corner is not 0,0.
@@ -49,14 +50,16 @@ TITLE = "墨算金银胆"
 SCALE = float(os.environ.get("QT_SCALE_FACTOR", "1"))
 FRAME_AT = (math.floor(349 * SCALE + 0.5), math.floor(157 * SCALE + 0.5))
 CLIENT_SIZE = (math.floor(399 * SCALE + 0.5), math.floor(301 * SCALE + 0.5))
-# Places the calculator is moved to between openings (frame's top-left corner).
+# Places the calculator is moved to between openings (frame's top-left corner, from the corner
+# of the work area of its monitor).
 PLACES = [(0, 0), (860, 700), (20, 640), (760, 30), (400, 400), (133, 77), (640, 512)]
 # Where the box is moved to once it stands centred, as a user drags it: the frame's corner,
 # from the work area's top-left corner.
 BOX_MOVED_BY = (37, 23)
 # The two monitors of the two-screens desktop: name, left edge, width, primary, scale.
 MONITORS = [("LEFT", 0, 1280, False, 1), ("RIGHT", 1280, 1280, True, 2)]
-DOCK_WIDTH = 200
+# Wider than the stored place's left edge (349 px): the window would open under the dock.
+DOCK_WIDTH = 400
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
@@ -427,10 +430,12 @@ def main():
 
         area = screen.work_area(box_monitor)
         centre = (area[0] + area[2] / 2, area[1] + area[3] / 2)
+        corner = screen.work_area(calculator_monitor)[:2]
         offsets = []
         for opening in range(openings):
             if opening > 0:
-                move_frame(screen, calculator, PLACES[opening % len(PLACES)], ewmh)
+                x, y = PLACES[opening % len(PLACES)]
+                move_frame(screen, calculator, (corner[0] + x, corner[1] + y), ewmh)
                 box = open_box(screen, calculator, ["Return"])
             rect = framed(screen, box, wm)
             offset = (rect[0] + rect[2] / 2 - centre[0], rect[1] + rect[3] / 2 - centre[1])

@@ -14,6 +14,12 @@ namespace {
 const char* const kVariables[] = {"DISPLAY",         "WAYLAND_DISPLAY",  "WAYLAND_SOCKET",
                                   "QT_QPA_PLATFORM", "XDG_SESSION_TYPE", "XDG_RUNTIME_DIR"};
 
+// The X servers of the rows: :0 and :1 are there, any other is gone. The real question to the
+// server is asked in tests/e2e/no_display_test.py.
+bool StandInXServerAnswers(const std::string& name) {
+    return name == ":0" || name == ":1";
+}
+
 }  // namespace
 
 class TstDisplay : public QObject {
@@ -64,11 +70,7 @@ void TstDisplay::displayAvailable_data() {
     using L = QStringList;
     // Where no plug-in is chosen, Linux tries X11 (or Wayland in a Wayland session), which needs
     // a display named; Windows' own plug-in always has its desktop.
-#ifdef Q_OS_WIN
-    constexpr bool kDefault = true;
-#else
-    constexpr bool kDefault = false;
-#endif
+    const bool kDefault = DesktopNeedsNoDisplayName();
     QTest::newRow("nothing") << L{} << L{} << kDefault;
     QTest::newRow("X11 display") << L{} << L{"DISPLAY=:0"} << true;
     QTest::newRow("empty DISPLAY") << L{} << L{"DISPLAY="} << kDefault;
@@ -91,8 +93,17 @@ void TstDisplay::displayAvailable_data() {
         << L{} << L{"QT_QPA_PLATFORM=wayland", "DISPLAY=:0"} << false;
     QTest::newRow("X11 chosen, Wayland display only")
         << L{} << L{"QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY=wayland-1"} << false;
+    QTest::newRow("X11 display gone") << L{} << L{"DISPLAY=:9"} << kDefault;
+    QTest::newRow("X11 chosen, display gone")
+        << L{} << L{"QT_QPA_PLATFORM=xcb", "DISPLAY=:9"} << false;
+    QTest::newRow("X11 display on the command line gone, DISPLAY there")
+        << L{"-display", ":9"} << L{"QT_QPA_PLATFORM=xcb", "DISPLAY=:0"} << false;
     QTest::newRow("X11 chosen with plug-in arguments")
         << L{} << L{"QT_QPA_PLATFORM=xcb:nograb", "DISPLAY=:0"} << true;
+    QTest::newRow("X11 chosen with plug-in arguments, no display")
+        << L{} << L{"QT_QPA_PLATFORM=xcb:nograb"} << false;
+    QTest::newRow("X11 chosen with plug-in arguments, display gone")
+        << L{} << L{"QT_QPA_PLATFORM=xcb:nograb", "DISPLAY=:9"} << false;
     QTest::newRow("list, its second has a display")
         << L{} << L{"QT_QPA_PLATFORM=wayland;xcb", "DISPLAY=:0"} << true;
     QTest::newRow("list, none has a display")
@@ -135,7 +146,8 @@ void TstDisplay::displayAvailable() {
     }
     argv.push_back(nullptr);
 
-    QCOMPARE(DisplayAvailable(static_cast<int>(storage.size()), argv.data()), available);
+    QCOMPARE(DisplayAvailable(static_cast<int>(storage.size()), argv.data(), StandInXServerAnswers),
+             available);
 }
 
 QTEST_APPLESS_MAIN(TstDisplay)

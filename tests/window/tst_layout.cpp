@@ -49,17 +49,11 @@ struct Control {
     int tabOrder;  // -1: not in the tab order
 };
 
-// The width of the 32-pixel result digits. Windows lays text out on whole-pixel advances (its
-// own engine always, Qt's FreeType engine through the full hinting it gets there), as the first
-// face of the window did: a DejaVu Sans digit takes 20 pixels. Linux desktops hint lightly and
-// keep the face's 20.36 pixels (1303/2048 em), rounded up over the whole caption.
-#ifdef Q_OS_WIN
-constexpr int kOneDigitWidth = 20;
-constexpr int kTwoDigitsWidth = 40;
-#else
-constexpr int kOneDigitWidth = 21;
-constexpr int kTwoDigitsWidth = 41;
-#endif
+// The width of the 32-pixel result digits. Windows lays text out on whole-pixel advances, as the
+// first face of the window did: a DejaVu Sans digit takes 20 pixels. Linux desktops hint lightly
+// and keep the face's 20.36 pixels (1303/2048 em), rounded up over the whole caption.
+const int kOneDigitWidth = TextAdvancesInWholePixels() ? 20 : 21;
+const int kTwoDigitsWidth = TextAdvancesInWholePixels() ? 40 : 41;
 
 // One control a row, as the stored layout lists them.
 // clang-format off

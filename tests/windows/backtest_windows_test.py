@@ -1,11 +1,12 @@
 #!/usr/bin/python3
 """mosuan-backtest.exe under Wine against the Linux build's mosuan-backtest, run alike.
 
-Usage: backtest_windows_test.py WINE_RUN WINDOWS_EXE LINUX_PROGRAM SAMPLE_HISTORY
+Usage: backtest_windows_test.py WINE_RUN WINDOWS_EXE LINUX_PROGRAM SAMPLE_HISTORY svg|no-svg
 Both read the same files by the same relative names, in English and in Chinese: the tables, the
 JSON reports and the error messages are the same bytes once the Windows line endings are read as
 line feeds, and so are the exit statuses. A history whose name is Chinese opens, and charts are
-written.
+written. The Chinese --help is Chinese throughout, and offers .svg only where the build has Qt SVG
+(svg).
 """
 import os
 import shutil
@@ -15,6 +16,7 @@ import tempfile
 import unittest
 
 WINE_RUN = WINDOWS = LINUX = SAMPLE = None
+SVG_BUILT_IN = True
 LANGUAGES = ("en_US.UTF-8", "zh_CN.UTF-8")
 
 
@@ -88,17 +90,26 @@ class SameAsLinux(unittest.TestCase):
                     self.assert_same(args, lang, 2)
 
     def test_unreadable_names(self):
-        # A missing file and a folder. The reason is the system's own text: in English the same
-        # bytes on both; in Chinese Linux's C library words it in Chinese, Windows' in English.
+        # A missing file and a folder: the reason in our own words, in each language, the same
+        # bytes on both.
         os.mkdir(os.path.join(self.folder, "目录"))
-        for name in ("missing.csv", "目录"):
-            with self.subTest(name=name):
-                self.assert_same([name], "en_US.UTF-8", 2)
-                for done in (on_windows([name], self.folder, "zh_CN.UTF-8"),
-                             on_linux([name], self.folder, "zh_CN.UTF-8")):
-                    self.assertEqual(done[:2], (2, b""))
-                    self.assertTrue(done[2].decode().startswith(name + ": 无法打开："), done[2])
-                    self.assertTrue(done[2].endswith(b"\n") and done[2].count(b"\n") == 1)
+        for lang in LANGUAGES:
+            for name in ("missing.csv", "目录", "--bogus"):
+                with self.subTest(lang=lang, name=name):
+                    self.assert_same([name], lang, 2)
+
+    def test_chinese_help(self):
+        # Qt's words of the parser in Chinese too, only what this build can do offered, and the
+        # README beside the program named where Linux names its manual page.
+        code, out, err = on_windows(["--help"], self.folder, "zh_CN.UTF-8")
+        self.assertEqual((code, err), (0, b""))
+        text = out.decode("utf-8")
+        for phrase in ("用法：", "选项：", "参数：", "README.txt"):
+            self.assertIn(phrase, text)
+        for phrase in ("Usage:", "Options:", "Arguments:", "Displays", "--help-all", "man "):
+            self.assertNotIn(phrase, text)
+        linux = on_linux(["--help"], self.folder, "zh_CN.UTF-8")[1].decode("utf-8")
+        self.assertEqual(".svg" in text, ".svg" in linux and SVG_BUILT_IN)
 
     def test_chart_of_a_chinese_named_history(self):
         code, out, err = on_windows(["--plot", "图表.png", "--size", "640x360", "历史.csv"],
@@ -113,6 +124,7 @@ class SameAsLinux(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    WINE_RUN, WINDOWS, LINUX, SAMPLE = sys.argv[1:5]
-    del sys.argv[1:5]
+    WINE_RUN, WINDOWS, LINUX, SAMPLE, svg = sys.argv[1:6]
+    SVG_BUILT_IN = svg == "svg"
+    del sys.argv[1:6]
     unittest.main()

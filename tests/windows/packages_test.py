@@ -9,8 +9,10 @@ Needs an X display for the window (DISPLAY, else it starts its own Xvfb)."""
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
+import tarfile
 import tempfile
 import time
 import unittest
@@ -23,11 +25,20 @@ import packages  # noqa: E402
 
 MAKE = os.path.join(SOURCE, "packaging", "windows", "make-packages.sh")
 TITLE = "墨算金银胆"
+# The installer's and uninstaller's exit statuses when they stop before changing anything.
+EXIT_RUNNING = 3
+EXIT_OLD_WINDOWS = 4
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\mosuan"
 # What the zip holds beside the licence texts, under its one top folder.
 FIXED_FILES = {"mosuan.exe", "mosuan-backtest.exe", "README.txt", "RELINKING.txt", "LICENSE.txt",
                "sample-history.csv", "relinking/qtbase-config.summary",
                "relinking/build-info.txt", "licenses/LINKED.txt"}
+
+
+def conf_value(name):
+    with open(os.path.join(SOURCE, "packaging", "project.conf"), encoding="utf-8") as conf:
+        values = re.findall(rf"^{name}=(.*)$", conf.read(), re.M)
+    return values[-1] if values else ""
 
 
 def make_packages(build, out):
@@ -47,7 +58,7 @@ class Packages(unittest.TestCase):
                 if made.returncode != 0:
                     raise AssertionError(f"make-packages.sh failed:\n{made.stderr}")
                 cls.outputs.append(made.stdout.split())
-        cls.zip, cls.setup = cls.outputs[0]
+        cls.zip, cls.setup, cls.source = cls.outputs[0]
         with zipfile.ZipFile(cls.zip) as archive:
             cls.names = archive.namelist()
             cls.top = cls.names[0].split("/")[0]
@@ -60,7 +71,8 @@ class Packages(unittest.TestCase):
     def test_names_and_version(self):
         version = packages.project_version(BUILD, SOURCE)
         self.assertEqual([os.path.basename(p) for p in self.outputs[0]],
-                         [f"mosuan-{version}-windows-x64.zip", f"mosuan-{version}-setup-x64.exe"])
+                         [f"mosuan-{version}-windows-x64.zip", f"mosuan-{version}-setup-x64.exe",
+                          f"mosuan-{version}-source.tar.xz"])
         self.assertEqual(self.top, f"mosuan-{version}")
 
     def test_zip_holds_exactly_the_listed_files(self):
@@ -68,6 +80,7 @@ class Packages(unittest.TestCase):
         named = packages.licence_files(components, rows, PREFIX, SOURCE)
         expected = FIXED_FILES | {f"licenses/{component}/{name}"
                                   for component, files in named.items() for name, _ in files}
+        expected |= {n for n in self.files if n.startswith("licenses/common-licenses/")}
         self.assertTrue(all(n.startswith(self.top + "/") for n in self.names))
         self.assertEqual(len(self.names), len(set(self.names)))
         self.assertEqual(set(self.files), expected)
@@ -100,6 +113,65 @@ class Packages(unittest.TestCase):
         linked = self.files["licenses/LINKED.txt"].decode()
         for path in archives:
             self.assertIn(os.path.basename(path), linked)
+
+    def test_every_licence_a_shipped_text_names_is_shipped(self):
+        # Debian's copyright files name /usr/share/common-licenses/NAME for a full text, which
+        # no Windows machine has: each such text is shipped, and only those.
+        named = set()
+        for name, data in self.files.items():
+            if not name.startswith("licenses/common-licenses/"):
+                named.update(m.decode() for m in packages.COMMON_LICENCE.findall(data))
+        self.assertTrue(named, "no shipped text names a common licence: the scan reads nothing")
+        shipped = {n[len("licenses/common-licenses/"):-len(".txt")] for n in self.files
+                   if n.startswith("licenses/common-licenses/")}
+        self.assertEqual(shipped, named)
+        for name in named:
+            with open(os.path.join(packages.COMMON_LICENCES, name), "rb") as f:
+                self.assertEqual(self.files[f"licenses/common-licenses/{name}.txt"], f.read())
+
+    def test_source_archive_holds_what_relinking_names(self):
+        relinking = self.files["RELINKING.txt"].decode("utf-8-sig").replace("\r\n", "\n")
+        self.assertIn(os.path.basename(self.source), relinking)
+        listed = re.search(r"were built from\n\s*\(([^)]*)\)", relinking)
+        self.assertIsNotNone(listed, relinking)
+        debian = [p.split(" ") for p in listed.group(1).split(", ")]
+        self.assertIn("qt6-base", [name for name, _ in debian])
+        self.assertIn("libjpeg-turbo", [name for name, _ in debian])
+        revision = re.search(r"revision\n\s*([0-9a-f]{40})", relinking)
+        with tarfile.open(self.source, "r:xz") as archive:
+            names = set(archive.getnames())
+            commit = archive.pax_headers.get("comment")
+            top = os.path.basename(self.source)[:-len(".tar.xz")]
+            for name, version in debian:
+                dsc = f"{top}/debian/{name}_{version.split(':')[-1]}.dsc"
+                self.assertIn(dsc, names)
+                text = archive.extractfile(dsc).read().decode()
+                for listed_file in re.findall(r"^ [0-9a-f]{32} \d+ (\S+)$", text, re.M):
+                    self.assertIn(f"{top}/debian/{listed_file}", names)
+        tracked = subprocess.run(["git", "-C", SOURCE, "ls-files"], capture_output=True,
+                                 text=True, check=True).stdout.split()
+        self.assertLessEqual({f"{top}/mosuan/{n}" for n in tracked
+                              if os.path.isfile(os.path.join(SOURCE, n))}, names)
+        if revision:
+            self.assertEqual(commit, revision.group(1))
+
+    def test_setup_carries_the_programs_icon(self):
+        import pefile
+        with open(os.path.join(SOURCE, "window", "resources", "calculator.ico"), "rb") as f:
+            ico = f.read()
+        _, _, count = struct.unpack_from("<HHH", ico)
+        images = set()
+        for i in range(count):
+            size, offset = struct.unpack_from("<II", ico, 6 + 16 * i + 8)
+            images.add(ico[offset:offset + size])
+        setup = pefile.PE(self.setup)
+        kind = pefile.RESOURCE_TYPE["RT_ICON"]
+        carried = {setup.get_data(language.data.struct.OffsetToData, language.data.struct.Size)
+                   for entry in setup.DIRECTORY_ENTRY_RESOURCE.entries if entry.id == kind
+                   for named in entry.directory.entries
+                   for language in named.directory.entries}
+        # NSIS's own icon is replaced by the program's, image for image.
+        self.assertEqual(carried, images)
 
     def test_an_archive_without_licence_entry_stops_the_packaging(self):
         build = os.path.join(self.work, "unknown-library")
@@ -153,10 +225,25 @@ class Packages(unittest.TestCase):
             self.assertEqual(values.get("NoRepair"), 1)
             size_kb = values.get("EstimatedSize", 0)
             self.assertAlmostEqual(size_kb, sum(map(len, self.files.values())) / 1024, delta=64)
-            for absent in ("Publisher", "URLInfoAbout", "HelpLink", "Contact"):
+            self.assertEqual(values.get("Publisher"), conf_value("MOSUAN_PUBLISHER"))
+            for absent in ("URLInfoAbout", "HelpLink", "Contact"):
                 self.assertNotIn(absent, values)
 
-            self.assertTrue(wine.shows_window(os.path.join(installed, "mosuan.exe"), TITLE),
+            def while_running():
+                # Installing over it or uninstalling it while it runs: a silent run stops with
+                # its own status and changes nothing. (The uninstaller in place, "_?=", since a
+                # copy of itself that it starts reports no status.)
+                before = contents(installed)
+                self.assertEqual(wine.run(self.setup, "/S", wait=False).returncode, EXIT_RUNNING)
+                uninstaller = os.path.join(installed, "uninstall.exe")
+                self.assertEqual(wine.run(uninstaller, "/S", "_?=" + windows_dir,
+                                          wait=False).returncode, EXIT_RUNNING)
+                self.assertEqual(contents(installed), before)
+                self.assertEqual(wine.registry_values(UNINSTALL_KEY), values)
+                self.assertTrue(os.path.isfile(shortcut))
+
+            self.assertTrue(wine.shows_window(os.path.join(installed, "mosuan.exe"), TITLE,
+                                              while_shown=while_running),
                             f"no window titled {TITLE}")
 
             # The uninstaller copies itself to the temporary folder and returns at once;
@@ -167,10 +254,24 @@ class Packages(unittest.TestCase):
             self.assertFalse(os.path.exists(shortcut))
             self.assertIsNone(wine.registry_values(UNINSTALL_KEY))
 
+            # Windows before 10 1809 (Wine told to be Windows 7): refused, nothing installed.
+            wine.set_windows_version("win7")
+            self.assertEqual(wine.run(self.setup, "/S").returncode, EXIT_OLD_WINDOWS)
+            self.assertFalse(os.path.exists(installed))
+            self.assertIsNone(wine.registry_values(UNINSTALL_KEY))
+
 
 def tree(root):
     return {os.path.relpath(os.path.join(d, n), root).replace(os.sep, "/")
             for d, _, names in os.walk(root) for n in names}
+
+
+def contents(root):
+    result = {}
+    for name in tree(root):
+        with open(os.path.join(root, name), "rb") as f:
+            result[name] = f.read()
+    return result
 
 
 class Wine:
@@ -187,8 +288,13 @@ class Wine:
                                           "-nolisten", "tcp"], stdout=subprocess.PIPE)
             self.env["DISPLAY"] = ":" + self.xvfb.stdout.readline().decode().strip()
         self.run("wineboot", "--init")
+        # What the program asks for; a new prefix may say it is an older Windows.
+        self.set_windows_version("win10")
         self.read_folders()
         return self
+
+    def set_windows_version(self, version):
+        self.run("reg", "add", r"HKCU\Software\Wine", "/v", "Version", "/d", version, "/f")
 
     def __exit__(self, *exc):
         subprocess.run(["wineserver", "-k"], env=self.env)
@@ -197,11 +303,13 @@ class Wine:
             self.xvfb.terminate()
             self.xvfb.wait()
 
-    def run(self, *command):
-        """Runs a Windows program and waits until every process of the prefix has ended."""
+    def run(self, *command, wait=True):
+        """Runs a Windows program and, with `wait`, waits until every process of the prefix
+        has ended."""
         result = subprocess.run(["nice", "wine", *command], env=self.env, capture_output=True,
                                 timeout=300)
-        subprocess.run(["wineserver", "-w"], env=self.env, timeout=300)
+        if wait:
+            subprocess.run(["wineserver", "-w"], env=self.env, timeout=300)
         return result
 
     def read_folders(self):
@@ -244,8 +352,9 @@ class Wine:
     def windows_path(unix_path):
         return "Z:" + unix_path.replace("/", "\\")  # a new prefix maps Z: to /
 
-    def shows_window(self, exe, title, seconds=90):
-        """Starts exe and waits for a top-level X window of that title; ends the program."""
+    def shows_window(self, exe, title, seconds=90, while_shown=None):
+        """Starts exe and waits for a top-level X window of that title, calls while_shown (if
+        given) while it is there, and ends the program."""
         from Xlib import X, display as xdisplay
         program = subprocess.Popen(["wine", exe], env=self.env, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
@@ -280,6 +389,8 @@ class Wine:
                     if title in names(window):
                         attributes = window.get_attributes()
                         if attributes.map_state == X.IsViewable:
+                            if while_shown is not None:
+                                while_shown()
                             return True
                 time.sleep(0.5)
             return False

@@ -1,0 +1,5 @@
+#include "platform/documentation.h"
+
+bool ManualPagesInstalled() {
+    return true;
+}

@@ -1,0 +1,7 @@
+#include <QLibraryInfo>
+
+#include "platform/qt_translations.h"
+
+QString QtTranslationsFolder() {
+    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+}

@@ -1,0 +1,3 @@
+#include "platform/running_mark.h"
+
+void MarkRunning() {}

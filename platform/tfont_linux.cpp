@@ -1,0 +1,6 @@
+// Linux desktops: light hinting, fractional advances.
+#include "platform/tfont.h"
+
+bool TextAdvancesInWholePixels() {
+    return false;
+}

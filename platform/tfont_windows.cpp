@@ -1,0 +1,6 @@
+// Windows: whole-pixel advances.
+#include "platform/tfont.h"
+
+bool TextAdvancesInWholePixels() {
+    return true;
+}
