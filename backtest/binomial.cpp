@@ -144,6 +144,11 @@ double LogUpperBinomialP(std::uint64_t hits, std::uint64_t trials, double chance
     return Log1p(-std::min(1.0, Exp(b.LogTail(hits - 1, -1))));
 }
 
+double LogLowerBinomialP(std::uint64_t hits, std::uint64_t trials, double chance) {
+    // The misses of the same trials, at the chance of a miss.
+    return hits >= trials ? 0 : LogUpperBinomialP(trials - hits, trials, 1 - chance);
+}
+
 Interval WilsonInterval(std::uint64_t hits, std::uint64_t trials) {
     if (trials == 0)
         return {0, 1};

@@ -19,6 +19,9 @@ double LogTwoSidedBinomialP(std::uint64_t hits, std::uint64_t trials, double cha
 double UpperBinomialP(std::uint64_t hits, std::uint64_t trials, double chance);
 double LogUpperBinomialP(std::uint64_t hits, std::uint64_t trials, double chance);
 
+// The one-sided p value for fewer hits than chance gives: P(X <= hits), as a logarithm.
+double LogLowerBinomialP(std::uint64_t hits, std::uint64_t trials, double chance);
+
 struct Interval {
     double low = 0;
     double high = 1;

@@ -1,10 +1,12 @@
 #include "backtest/scorer.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <vector>
 
 #include "backtest/portable_math.h"
+#include "backtest/power.h"
 #include "banker/banker.h"
 
 namespace backtest {
@@ -30,18 +32,19 @@ std::uint64_t ChanceMilli(DigitSet set) {
     return 1000 - missing * missing * missing;
 }
 
-// The counts and tests of one half, as the whole history's summary of that half has them.
-HalfSummary HalfOf(const KindSummary& k) {
-    HalfSummary half;
-    half.hits = k.hits;
-    half.predictions = k.predictions;
-    half.rate = k.rate;
-    half.expected = k.expected;
-    half.p = k.p;
-    half.logP = k.logP;
-    half.holmP = k.holmP;
-    half.logHolmP = k.logHolmP;
-    return half;
+// A half's rate, its two-sided p and the one-sided ones each way.
+void TestHalf(HalfSummary& h) {
+    if (h.predictions == 0)
+        return;
+    const auto n = static_cast<double>(h.predictions);
+    const double chance = h.expected / n;
+    h.rate = static_cast<double>(h.hits) / n;
+    h.logP = LogTwoSidedBinomialP(h.hits, h.predictions, chance);
+    h.p = std::min(1.0, Exp(h.logP));
+    h.logPAbove = LogUpperBinomialP(h.hits, h.predictions, chance);
+    h.pAbove = std::min(1.0, Exp(h.logPAbove));
+    h.logPBelow = LogLowerBinomialP(h.hits, h.predictions, chance);
+    h.pBelow = std::min(1.0, Exp(h.logPBelow));
 }
 
 }  // namespace
@@ -132,6 +135,66 @@ Summary Scorer::Summarise() const {
     return s;
 }
 
+Summary::Verdict Summary::Outcome() const {
+    if (std::ranges::any_of(kinds, [](const KindSummary& k) { return k.worseThanChance; }))
+        return Verdict::kDataProblem;
+    if (std::ranges::any_of(kinds, [](const KindSummary& k) { return k.betterThanChance; }))
+        return Verdict::kBetterThanChance;
+    return TooShort() ? Verdict::kTooShortToTell : Verdict::kLikeChance;
+}
+
+bool Summary::TooShort() const {
+    return std::ranges::any_of(kinds,
+                               [](const KindSummary& k) { return k.sizeableEdgePower < kPower; });
+}
+
+void JudgeHalves(std::array<KindSummary, kKindCount>& kinds) {
+    std::vector<double> logP;
+    for (KindSummary& k : kinds) {
+        TestHalf(k.earlier);
+        TestHalf(k.later);
+        logP.push_back(k.earlier.logP);
+    }
+    const std::vector<double> logHolm = LogHolmAdjusted(logP);
+    std::size_t above = 0;
+    std::size_t below = 0;
+    for (std::size_t i = 0; i < kKindCount; ++i) {
+        KindSummary& k = kinds[i];
+        k.earlier.logHolmP = logHolm[i];
+        k.earlier.holmP = std::min(1.0, Exp(logHolm[i]));
+        const bool stands = k.earlier.predictions > 0 && k.earlier.holmP < Summary::kAlpha;
+        const auto hits = static_cast<double>(k.earlier.hits);
+        k.found = stands && hits > k.earlier.expected;
+        k.foundBelow = stands && hits < k.earlier.expected;
+        above += k.found ? 1 : 0;
+        below += k.foundBelow ? 1 : 0;
+    }
+    for (KindSummary& k : kinds) {
+        k.betterThanChance = k.found && k.later.predictions > 0 &&
+                             k.later.pAbove < Summary::kAlpha / static_cast<double>(above);
+        k.worseThanChance = k.foundBelow && k.later.predictions > 0 &&
+                            k.later.pBelow < Summary::kAlpha / static_cast<double>(below);
+    }
+    // What the two tests find when this kind alone is off chance: Holm's first step on the
+    // earlier half, and on the later half the one kind found. Kinds of the same chance share it.
+    const SplitHalfTests tests{kinds.front().earlier.predictions, kinds.front().later.predictions,
+                               Summary::kAlpha / static_cast<double>(kKindCount), Summary::kAlpha};
+    for (std::size_t i = 0; i < kKindCount; ++i) {
+        KindSummary& k = kinds[i];
+        const auto same = std::find_if(kinds.begin(), kinds.begin() + static_cast<long>(i),
+                                       [&](const KindSummary& o) { return o.chance == k.chance; });
+        if (same != kinds.begin() + static_cast<long>(i)) {
+            k.sizeableEdgePower = same->sizeableEdgePower;
+            k.detectableEdge = same->detectableEdge;
+        } else if (k.predictions > 0) {
+            k.sizeableEdgePower = k.chance + Summary::kSizeableEdge <= 1
+                                      ? SplitHalfPower(tests, k.chance, Summary::kSizeableEdge)
+                                      : 0;
+            k.detectableEdge = DetectableEdge(tests, k.chance, Summary::kPower);
+        }
+    }
+}
+
 Summary ScoreRange(const std::vector<Draw>& draws, std::size_t firstTarget, std::size_t endTarget,
                    Predictor& predictor) {
     Scorer scorer(0, &predictor);
@@ -175,40 +238,15 @@ std::optional<Summary> ScoreHistory(const std::vector<Draw>& draws, Predictor& p
     if (s.predictions == 0)
         return s;
     s.earlierPredictions = earlier.predictions;
-
-    std::vector<double> laterLogP;
-    std::array<KindSummary, kKindCount> later;
-    for (std::size_t i = 0; i < kKindCount; ++i) {
-        const KindSummary& k = s.kinds[i];
-        KindSummary& l = later[i];
-        l.hits = k.hits - earlier.kinds[i].hits;
-        l.predictions = k.predictions - earlier.kinds[i].predictions;
-        l.expected = k.expected - earlier.kinds[i].expected;
-        if (l.predictions > 0) {
-            l.rate = static_cast<double>(l.hits) / static_cast<double>(l.predictions);
-            l.chance = l.expected / static_cast<double>(l.predictions);
-            l.logP = LogTwoSidedBinomialP(l.hits, l.predictions, l.chance);
-            l.p = std::min(1.0, Exp(l.logP));
-        }
-    }
-    std::size_t found = 0;
     for (std::size_t i = 0; i < kKindCount; ++i) {
         KindSummary& k = s.kinds[i];
         const KindSummary& e = earlier.kinds[i];
-        const KindSummary& l = later[i];
-        k.earlier = HalfOf(e);
-        HalfSummary& second = k.later;
-        second = HalfOf(l);
-        second.logPAbove = LogUpperBinomialP(l.hits, l.predictions, l.chance);
-        second.pAbove = std::min(1.0, Exp(second.logPAbove));
-        const bool aboveExpected = static_cast<double>(e.hits) > e.expected;
-        k.found = e.predictions > 0 && (e.holmP < Summary::kAlpha) && aboveExpected;
-        found += k.found ? 1 : 0;
+        k.earlier = {.hits = e.hits, .predictions = e.predictions, .expected = e.expected};
+        k.later = {.hits = k.hits - e.hits,
+                   .predictions = k.predictions - e.predictions,
+                   .expected = k.expected - e.expected};
     }
-    for (KindSummary& k : s.kinds) {
-        k.betterThanChance = k.found && k.later.predictions > 0 &&
-                             k.later.pAbove < Summary::kAlpha / static_cast<double>(found);
-    }
+    JudgeHalves(s.kinds);
     return s;
 }
 

@@ -26,9 +26,11 @@ struct HalfSummary {
     double p = 1;       // exact two-sided binomial
     double holmP = 1;   // the earlier half: p adjusted by Holm's method over the kinds
     double pAbove = 1;  // the later half: one-sided, for more hits than chance gives
-    double logP = 0;    // natural logarithms of the three, finite where they underflow
+    double pBelow = 1;  // the later half: one-sided, for fewer hits than chance gives
+    double logP = 0;    // natural logarithms of the four, finite where they underflow
     double logHolmP = 0;
     double logPAbove = 0;
+    double logPBelow = 0;
 };
 
 struct KindSummary {
@@ -49,6 +51,14 @@ struct KindSummary {
     HalfSummary later;
     bool found = false;             // the earlier half: Holm p below alpha, more hits than expected
     bool betterThanChance = false;  // found, and confirmed on the later half alone
+    // The same two steps the other way: fewer hits than a fair draw record can give.
+    bool foundBelow = false;
+    bool worseThanChance = false;
+    // What the verdict could find in a history this long, with this kind alone off chance: the
+    // chance of finding an edge of Summary::kSizeableEdge, and the smallest edge it finds with
+    // Summary::kPower (none when even hitting every time would not be found).
+    double sizeableEdgePower = 0;
+    std::optional<double> detectableEdge;
 };
 
 struct Summary {
@@ -57,11 +67,34 @@ struct Summary {
     // half finds some kind with probability at most alpha (Holm), and the later half, independent
     // of it, confirms any of those with probability at most alpha (Bonferroni over them).
     static constexpr double kFalseVerdictBound = 0.0025;  // kAlpha squared
+    // A history is long enough to say "no" when it finds an edge this large (5 percentage points
+    // over a kind's chance) with at least this chance, for every kind.
+    static constexpr double kSizeableEdge = 0.05;
+    static constexpr double kPower = 0.8;
     std::uint64_t draws = 0;
     std::uint64_t predictions = 0;
     std::uint64_t earlierPredictions = 0;  // the first half of the predictions, by their order
     std::array<KindSummary, kKindCount> kinds;
+
+    // Some kind would miss an edge of kSizeableEdge more often than 1 - kPower.
+    bool TooShort() const;
+
+    enum class Verdict {
+        kDataProblem,       // some kind hit less often than chance in both halves: not what a
+                            // fair draw record does, whatever the rules
+        kBetterThanChance,  // some kind did better in both halves, and none worse
+        kTooShortToTell,    // no kind did better, but the history would miss a sizeable edge
+        kLikeChance,        // no kind did better, in a history long enough to say so
+    };
+    Verdict Outcome() const;
 };
+
+// The verdict from the counts of the halves in each kind's `earlier` and `later` (hits,
+// predictions, expected): the earlier half's exact two-sided tests, Holm-corrected over the
+// kinds, find a kind above or below its chance; the later half alone confirms it in the same
+// direction, one-sided, Bonferroni-corrected over the kinds found in that direction. Also what a
+// history of these halves could find (sizeableEdgePower, detectableEdge).
+void JudgeHalves(std::array<KindSummary, kKindCount>& kinds);
 
 // The digits each kind predicts from two draws, as bit sets (bit d for digit d). Each of the
 // million pairs of draws is worked out once and then remembered: a shuffle test scores the same

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -146,6 +149,109 @@ TEST(Verdict, HolmStepAndClamp) {
         EXPECT_LE(s.kinds[i].holmP, 1.0);
         EXPECT_FALSE(s.kinds[i].betterThanChance);
     }
+}
+
+// Digits from a fixed generator: a fair draw record.
+std::vector<Draw> Random(int count, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> digit(0, 9);
+    std::vector<Draw> draws;
+    for (int i = 0; i < count; ++i)
+        draws.push_back(Draw{static_cast<char>('0' + digit(random)),
+                             static_cast<char>('0' + digit(random)),
+                             static_cast<char>('0' + digit(random))});
+    return draws;
+}
+
+struct VerdictCase {
+    const char* name;
+    std::vector<Draw> draws;
+    Summary::Verdict verdict;
+};
+
+void PrintTo(const VerdictCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class Verdicts : public testing::TestWithParam<VerdictCase> {};
+
+TEST_P(Verdicts, AsTheHistoryDeserves) {
+    const Summary s = Verdict(GetParam().draws);
+    EXPECT_EQ(s.Outcome(), GetParam().verdict);
+    // Only a history long enough to find a 5-point edge 80 % of the time can say "like chance".
+    const bool longEnough = std::ranges::all_of(
+        s.kinds, [](const KindSummary& k) { return k.sizeableEdgePower >= Summary::kPower; });
+    EXPECT_EQ(s.TooShort(), !longEnough);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Histories, Verdicts,
+    testing::Values(
+        VerdictCase{"Fair", Random(4000, 11), Summary::Verdict::kLikeChance},
+        // Predictions that never hit: no fair draw record does that.
+        VerdictCase{"FarFewerHits",
+                    steered::History(std::vector<steered::Step>(600, steered::kNone)),
+                    Summary::Verdict::kDataProblem},
+        // Gold near its chance, every other kind far below: still a fault of the file.
+        VerdictCase{"FewerHitsBesideOnesNearChance",
+                    steered::History(steered::Mixed({{steered::kNone, 300}, {steered::kAll, 100}})),
+                    Summary::Verdict::kDataProblem},
+        VerdictCase{"FarMoreHits", steered::History(std::vector<steered::Step>(300, steered::kAll)),
+                    Summary::Verdict::kBetterThanChance},
+        VerdictCase{"OnePrediction", Random(3, 5), Summary::Verdict::kTooShortToTell},
+        VerdictCase{"AFewDozen", Random(40, 5), Summary::Verdict::kTooShortToTell}),
+    [](const testing::TestParamInfo<VerdictCase>& c) { return c.param.name; });
+
+// The halves' counts of a kind alone off chance, the others at it: 549 predictions a half.
+std::array<KindSummary, backtest::kKindCount> Halves(std::uint64_t goldEarlier,
+                                                     std::uint64_t goldLater) {
+    std::array<KindSummary, backtest::kKindCount> kinds;
+    const std::array<double, backtest::kKindCount> chances{0.271, 0.271, 0.488, 0.488, 0.784};
+    for (std::size_t i = 0; i < backtest::kKindCount; ++i) {
+        KindSummary& k = kinds[i];
+        k.chance = chances[i];
+        k.predictions = 1098;
+        const auto atChance = static_cast<std::uint64_t>(std::lround(549 * k.chance));
+        k.earlier = {.hits = i == kGold ? goldEarlier : atChance,
+                     .predictions = 549,
+                     .expected = 549 * k.chance};
+        k.later = {.hits = i == kGold ? goldLater : atChance,
+                   .predictions = 549,
+                   .expected = 549 * k.chance};
+    }
+    return kinds;
+}
+
+// The later half confirms what the earlier half found at alpha over the kinds found there (one
+// here), not over all five: its p of about 0.03 confirms gold, above and below.
+TEST(Verdict, LaterHalfCorrectsForTheKindsFoundOnly) {
+    const double laterAbove = backtest::UpperBinomialP(167, 549, 0.271);
+    ASSERT_GT(laterAbove, Summary::kAlpha / 5);
+    ASSERT_LT(laterAbove, Summary::kAlpha);
+    std::array<KindSummary, backtest::kKindCount> above = Halves(220, 167);
+    backtest::JudgeHalves(above);
+    for (std::size_t i = 0; i < backtest::kKindCount; ++i) {
+        EXPECT_EQ(above[i].found, i == kGold) << backtest::kKinds[i].name;
+        EXPECT_EQ(above[i].betterThanChance, i == kGold) << backtest::kKinds[i].name;
+        EXPECT_FALSE(above[i].worseThanChance);
+    }
+    EXPECT_NEAR(above[kGold].later.pAbove, laterAbove, 1e-12);
+
+    const double laterBelow = std::exp(backtest::LogLowerBinomialP(131, 549, 0.271));
+    ASSERT_GT(laterBelow, Summary::kAlpha / 5);
+    ASSERT_LT(laterBelow, Summary::kAlpha);
+    std::array<KindSummary, backtest::kKindCount> below = Halves(80, 131);
+    backtest::JudgeHalves(below);
+    for (std::size_t i = 0; i < backtest::kKindCount; ++i) {
+        EXPECT_EQ(below[i].foundBelow, i == kGold) << backtest::kKinds[i].name;
+        EXPECT_EQ(below[i].worseThanChance, i == kGold) << backtest::kKinds[i].name;
+        EXPECT_FALSE(below[i].betterThanChance);
+    }
+    // Below chance only in the later half is not confirmed: the earlier half found it above.
+    std::array<KindSummary, backtest::kKindCount> turned = Halves(220, 100);
+    backtest::JudgeHalves(turned);
+    EXPECT_FALSE(turned[kGold].betterThanChance);
+    EXPECT_FALSE(turned[kGold].worseThanChance);
 }
 
 // Miss runs by hand, with hits between runs. Steps 1-10: none, none, all, none, auxiliary,

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QtTest>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -242,6 +243,10 @@ void TestReport::droppedHistoryReportsAsTheCommand() {
         QCOMPARE(halves->item(row, 6)->text(), QStringLiteral("%1–%2")
                                                    .arg(reference[u"low"].toInteger())
                                                    .arg(reference[u"high"].toInteger()));
+        // The smallest edge this history finds 80 % of the time, in points rounded up.
+        const double edge = kind[u"power"].toObject()[u"detectable_edge"].toDouble();
+        QCOMPARE(halves->item(row, 7)->text(),
+                 QStringLiteral("+%1 个百分点").arg(std::ceil(1000 * edge - 1e-9) / 10, 0, 'f', 1));
     }
     // The verdict and its caveat in the command's own Chinese words; none of the sample's kinds
     // is better than chance.
@@ -251,7 +256,12 @@ void TestReport::droppedHistoryReportsAsTheCommand() {
     const QString verdict = window->findChild<QLabel*>(QStringLiteral("verdict"))->text();
     const QString caveat = window->findChild<QLabel*>(QStringLiteral("caveat"))->text();
     QVERIFY2(verdict.startsWith(QStringLiteral("结论：没有一类预测")), qUtf8Printable(verdict));
-    QVERIFY(!caveat.isEmpty());
+    // A thousand draws are too short to say more, and the window says so, with what they could
+    // have found.
+    QVERIFY2(verdict.contains(QStringLiteral("这份历史太短")), qUtf8Printable(verdict));
+    QVERIFY2(caveat.contains(QStringLiteral("有 80 % 的把握发现的最小真实优势")),
+             qUtf8Printable(caveat));
+    QVERIFY(!caveat.contains(QStringLiteral("这正是随机的样子")));
     QVERIFY2(chinese.contains(QLatin1Char('\n') + verdict), qUtf8Printable(chinese));
     QVERIFY2(chinese.contains(caveat + QLatin1Char('\n')), qUtf8Printable(chinese));
     QVERIFY(QString::fromUtf8(RunCommand({history_}, QStringLiteral("C")))
