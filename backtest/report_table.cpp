@@ -319,17 +319,17 @@ QString FormatVerdict(const Summary& summary) {
                    .arg(wholeOnly.join(Report::tr(", ")));
     out << method
         << Report::tr(
-               "The smallest real edge over chance this history finds %1 of the time: "
+               "The smallest real edge over chance this history finds %1 % of the time: "
                "%2.")
-               .arg(QStringLiteral("%1 %").arg(100 * Summary::kPower),
-                    edges.join(Report::tr(", ")));
+               .arg(100 * Summary::kPower)
+               .arg(edges.join(Report::tr(", ")));
     if (tooShort)
         out << Report::tr(
-                   "An edge of %1 points is found less than %2 of the time (%3): too seldom "
+                   "An edge of %1 points is found less than %2 % of the time (%3): too seldom "
                    "for this verdict to mean that the rules have none. One history cannot show "
                    "that a rule works.")
                    .arg(100 * Summary::kSizeableEdge)
-                   .arg(QStringLiteral("%1 %").arg(100 * Summary::kPower))
+                   .arg(100 * Summary::kPower)
                    .arg(weak.join(Report::tr(", ")));
     else
         out << Report::tr(
@@ -364,8 +364,9 @@ QString FormatTable(const AnalysisResult& result) {
                 : Report::tr("Earlier half: predictions 1 to %1; later half: %2 to %3.")
                       .arg(summary.earlierPredictions)
                       .arg(summary.earlierPredictions + 1)
-                      .arg(summary.predictions)) +
-           QLatin1Char(' ') +
+                      .arg(summary.predictions));
+    // A blank between the two sentences in English, none in Chinese.
+    out += (out.back().unicode() < 0x2E80 ? QStringLiteral(" ") : QString()) +
            Report::tr(
                "Longest miss runs beside the range chance alone gives 95 % of histories this "
                "long; last, the smallest edge over its chance a kind could have that this "

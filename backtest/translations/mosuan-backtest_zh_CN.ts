@@ -417,12 +417,12 @@
         <translation>就整份历史而言，%1偏离随机，但并非前半偏离、单看后半也同样偏离；结论要求如此，是为了让发现的规律在未曾用来发现它的开奖上接受检验。</translation>
     </message>
     <message>
-        <source>The smallest real edge over chance this history finds %1 of the time: %2.</source>
-        <translation>这份历史有 %1 的把握发现的最小真实优势（高出随机机会）：%2。</translation>
+        <source>The smallest real edge over chance this history finds %1 % of the time: %2.</source>
+        <translation>这份历史有 %1% 的把握发现的最小真实优势（高出随机机会）：%2。</translation>
     </message>
     <message>
-        <source>An edge of %1 points is found less than %2 of the time (%3): too seldom for this verdict to mean that the rules have none. One history cannot show that a rule works.</source>
-        <translation>高出 %1 个百分点的优势被发现的机会不到 %2（%3）：太低，这一结论并不说明规则没有优势。单凭一份历史无法证明一条规则有效。</translation>
+        <source>An edge of %1 points is found less than %2 % of the time (%3): too seldom for this verdict to mean that the rules have none. One history cannot show that a rule works.</source>
+        <translation>高出 %1 个百分点的优势被发现的机会不到 %2%（%3）：太低，这一结论并不说明规则没有优势。单凭一份历史无法证明一条规则有效。</translation>
     </message>
     <message>
         <source>%1 draws, 1 prediction: made from two draws and scored against the next.</source>

@@ -259,7 +259,7 @@ void TestReport::droppedHistoryReportsAsTheCommand() {
     // A thousand draws are too short to say more, and the window says so, with what they could
     // have found.
     QVERIFY2(verdict.contains(QStringLiteral("这份历史太短")), qUtf8Printable(verdict));
-    QVERIFY2(caveat.contains(QStringLiteral("有 80 % 的把握发现的最小真实优势")),
+    QVERIFY2(caveat.contains(QStringLiteral("有 80% 的把握发现的最小真实优势")),
              qUtf8Printable(caveat));
     QVERIFY(!caveat.contains(QStringLiteral("这正是随机的样子")));
     QVERIFY2(chinese.contains(QLatin1Char('\n') + verdict), qUtf8Printable(chinese));
