@@ -36,6 +36,7 @@ struct AnalysisOptions {
     std::uint64_t seed = 0;       // of the shuffles
     bool byYear = false;          // a summary per year (the lines must carry dates)
     std::size_t tracePoints = 0;  // running totals kept for a chart, 0 for none
+    bool keepDraws = false;       // the draws as scored in AnalysisResult::draws (for tests)
 };
 
 struct Progress {
@@ -44,6 +45,10 @@ struct Progress {
     std::uint64_t done = 0;   // bytes read, shuffles scored, or draws scored
     std::uint64_t total = 0;  // bytes in the file (0 when unknown, as for a pipe), shuffles, draws
 };
+
+// Draws scored between two calls of the progress, while a history that runs newest first is
+// scored after it is read.
+inline constexpr std::size_t kScoreCheckEvery = 1 << 16;
 
 // Called now and then while the analysis runs, on its thread; returning false cancels it.
 using ProgressCallback = std::function<bool(const Progress&)>;
@@ -69,17 +74,12 @@ struct ShuffleResult {
     std::array<ShuffleKind, kKindCount> kinds;
 };
 
-struct YearSummary {
-    int year = 0;
-    Summary summary;  // the predictions whose scored draw lies in that year; no verdict
-};
-
 struct AnalysisResult {
     enum class Status { kDone, kFailed, kCancelled };
     Status status = Status::kFailed;
     std::optional<Problem> problem;  // when kFailed
     HistoryRead read;
-    std::vector<Draw> draws;  // as scored: oldest first
+    std::vector<Draw> draws;  // as scored, oldest first, with options.keepDraws only
     Summary summary;
     std::vector<TracePoint> trace;  // up to options.tracePoints points and the last
     std::optional<ShuffleResult> shuffle;

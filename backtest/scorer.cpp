@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "backtest/portable_math.h"
@@ -19,10 +21,6 @@ DigitSet Digits(std::string_view text) {
     for (char c : text)
         set |= 1u << (c - '0');
     return set;
-}
-
-std::uint32_t Index(const Draw& d) {
-    return static_cast<std::uint32_t>((d[0] - '0') * 100 + (d[1] - '0') * 10 + (d[2] - '0'));
 }
 
 // A random draw's three digits are independent and uniform, so k distinct digits are all absent
@@ -47,84 +45,103 @@ void TestHalf(HalfSummary& h) {
     h.pBelow = std::min(1.0, Exp(h.logPBelow));
 }
 
-}  // namespace
-
-Predictor::Sets Predictor::Predict(const Draw& previous, const Draw& current) {
-    if (cache_.empty())
-        cache_.assign(1'000'000, 0);
-    std::uint32_t& packed = cache_[Index(previous) * 1000 + Index(current)];
-    if (packed == 0) {
-        const banker::BankerResult r =
-            banker::CalculateBankers(DrawText(previous), DrawText(current));
-        packed = Digits(r.Gold) | Digits(r.Silver) << 10 | Digits(r.Auxiliary) << 20 | 1u << 30;
+PredictionTable BuildPredictions() {
+    PredictionTable table;
+    // Each draw's lifted digit sum, as the rules lift it, and a draw of each sum.
+    std::array<std::string, PredictionTable::kSums> drawOfSum;
+    for (int n = 0; n < 1000; ++n) {
+        char text[4];
+        std::snprintf(text, sizeof text, "%03d", n);
+        int sum = 0;
+        for (const char c : banker::LiftDraw(text))
+            sum += c - '0';
+        const auto place = static_cast<std::size_t>(sum - 15);  // lifted digits are 5 to 9
+        table.code[static_cast<std::size_t>(n)] =
+            static_cast<DrawCode>(place << kDigitBits | Digits(text));
+        if (drawOfSum.at(place).empty())
+            drawOfSum[place] = text;
     }
-    const DigitSet gold = packed & 0x3ffu;
-    const DigitSet silver = packed >> 10 & 0x3ffu;
-    const DigitSet auxiliary = packed >> 20 & 0x3ffu;
-    Sets sets{};
+    for (std::size_t p = 0; p < PredictionTable::kSums; ++p) {
+        for (std::size_t c = 0; c < PredictionTable::kSums; ++c) {
+            const banker::BankerResult r = banker::CalculateBankers(drawOfSum[p], drawOfSum[c]);
+            table.sets[p * PredictionTable::kSums + c] = {
+                static_cast<std::uint16_t>(Digits(r.Gold)),
+                static_cast<std::uint16_t>(Digits(r.Silver)),
+                static_cast<std::uint16_t>(Digits(r.Auxiliary))};
+        }
+    }
+    const auto& first = table.sets.front();
     for (std::size_t i = 0; i < kKindCount; ++i) {
         const KindInfo& kind = kKinds[i];
-        sets[i] = static_cast<std::uint16_t>((kind.gold ? gold : 0) | (kind.silver ? silver : 0) |
-                                             (kind.auxiliary ? auxiliary : 0));
+        table.chanceMilli[i] =
+            ChanceMilli((kind.gold ? first[0] : 0u) | (kind.silver ? first[1] : 0u) |
+                        (kind.auxiliary ? first[2] : 0u));
+        for (unsigned hit = 0; hit < 8; ++hit) {
+            const bool hits = (kind.gold && (hit & 1u) != 0) || (kind.silver && (hit & 2u) != 0) ||
+                              (kind.auxiliary && (hit & 4u) != 0);
+            table.kindHits[hit] =
+                static_cast<std::uint8_t>(table.kindHits[hit] | (hits ? 1u << i : 0u));
+        }
     }
-    return sets;
+    return table;
 }
 
-Scorer::Scorer(std::size_t tracePoints, Predictor* predictor)
-    : trace_(tracePoints), predictor_(predictor != nullptr ? predictor : &own_) {}
+}  // namespace
 
-void Scorer::Add(const Draw& next) {
-    ++draws_;
-    if (previous_ && current_) {
-        const Predictor::Sets predicted = predictor_->Predict(*previous_, *current_);
-        const DigitSet drawn = Digits(DrawText(next));
-        ++totals_.predictions;
-        for (std::size_t i = 0; i < kKindCount; ++i) {
-            Tally& t = tallies_[i];
-            const std::uint64_t chance = ChanceMilli(predicted[i]);
-            ++t.predictions;
-            t.chanceMilli += chance;
-            t.varianceMicro += chance * (1000 - chance);
-            if ((predicted[i] & drawn) != 0) {
-                ++t.hits;
-                t.missRun = 0;
-            } else if (++t.missRun > t.longestMissRun) {
-                t.longestMissRun = t.missRun;
-            }
-            totals_.hits[i] = t.hits;
-        }
-        trace_.Add(totals_);
-    }
-    previous_ = current_;
-    current_ = next;
+const PredictionTable& Predictions() {
+    static const PredictionTable table = BuildPredictions();
+    return table;
+}
+
+KindSummary Tested(std::uint64_t hits, std::uint64_t predictions, std::uint64_t chanceMilli) {
+    KindSummary k;
+    k.hits = hits;
+    k.predictions = predictions;
+    k.rateInterval = WilsonInterval(hits, predictions);
+    if (predictions == 0)
+        return k;
+    const auto n = static_cast<double>(predictions);
+    k.rate = static_cast<double>(hits) / n;
+    // Sums of the predictions' chances times 1000 and variances times 10^6: integers, so that
+    // a chance of 0.271 comes out as exactly that.
+    k.chance = static_cast<double>(chanceMilli * predictions) / (1000 * n);
+    k.expected = static_cast<double>(chanceMilli * predictions) / 1000;
+    const double variance =
+        static_cast<double>(chanceMilli * (1000 - chanceMilli) * predictions) / 1e6;
+    k.z = variance > 0 ? (static_cast<double>(hits) - k.expected) / std::sqrt(variance) : 0;
+    // Every prediction of a kind has the same chance: the hits follow a plain binomial law,
+    // and this p is exact.
+    k.logP = LogTwoSidedBinomialP(hits, predictions, k.chance);
+    k.p = std::min(1.0, Exp(k.logP));
+    return k;
+}
+
+Scorer::Scorer(std::size_t tracePoints) : table_(&Predictions()), trace_(tracePoints) {}
+
+TracePoint Scorer::Totals() const {
+    return {predictions_, hits_};
+}
+
+std::vector<TracePoint> Scorer::Trace() const {
+    return trace_.Points(Totals());
+}
+
+std::array<double, kKindCount> Scorer::Z() const {
+    std::array<double, kKindCount> z{};
+    for (std::size_t i = 0; i < kKindCount; ++i)
+        z[i] = Tested(hits_[i], predictions_, table_->chanceMilli[i]).z;
+    return z;
 }
 
 Summary Scorer::Summarise() const {
     Summary s;
-    s.draws = draws_;
-    s.predictions = totals_.predictions;
+    s.draws = seen_ + predictions_;
+    s.predictions = predictions_;
     std::vector<double> logP;
     for (std::size_t i = 0; i < kKindCount; ++i) {
-        const Tally& t = tallies_[i];
         KindSummary& k = s.kinds[i];
-        k.hits = t.hits;
-        k.predictions = t.predictions;
-        k.longestMissRun = t.longestMissRun;
-        k.rateInterval = WilsonInterval(t.hits, t.predictions);
-        if (t.predictions > 0) {
-            const auto n = static_cast<double>(t.predictions);
-            k.rate = static_cast<double>(t.hits) / n;
-            k.chance = static_cast<double>(t.chanceMilli) / (1000 * n);
-            k.expected = static_cast<double>(t.chanceMilli) / 1000;
-            const double variance = static_cast<double>(t.varianceMicro) / 1e6;
-            k.z =
-                variance > 0 ? (static_cast<double>(t.hits) - k.expected) / std::sqrt(variance) : 0;
-            // The four digits of a prediction are always four different digits, so k, and with
-            // it the chance, is the same for every prediction of a kind (1, 1, 2, 2 and 4
-            // digits): the hits follow a plain binomial law, and this p is exact.
-            k.logP = LogTwoSidedBinomialP(t.hits, t.predictions, k.chance);
-            k.p = std::min(1.0, Exp(k.logP));
-        }
+        k = Tested(hits_[i], predictions_, table_->chanceMilli[i]);
+        k.longestMissRun = longestMissRun_[i];
         logP.push_back(k.logP);
     }
     const std::vector<double> logHolm = LogHolmAdjusted(logP);
@@ -195,59 +212,85 @@ void JudgeHalves(std::array<KindSummary, kKindCount>& kinds) {
     }
 }
 
-Summary ScoreRange(const std::vector<Draw>& draws, std::size_t firstTarget, std::size_t endTarget,
-                   Predictor& predictor) {
-    Scorer scorer(0, &predictor);
-    if (endTarget > firstTarget && firstTarget >= 2) {
-        for (std::size_t i = firstTarget - 2; i < endTarget; ++i)
-            scorer.Add(draws[i]);
+void HistoryScore::Add(DrawCode draw, int year) {
+    ++draws_;
+    const int hit = scorer_.AddCode(draw);
+    if (hit < 0)
+        return;
+    const std::uint64_t at = predictions_++;
+    const std::size_t block = static_cast<std::size_t>(at / (2 * kBlock));
+    if (block == hits_.size())
+        hits_.push_back(std::make_unique<std::uint8_t[]>(kBlock));
+    hits_[block][at / 2 % kBlock] |= static_cast<std::uint8_t>(hit << (at % 2 * 4));
+    if (year != 0) {
+        if (years_.empty() || years_.back().year != year)
+            years_.push_back({year});
+        YearCount& y = years_.back();
+        ++y.predictions;
+        const std::uint8_t kinds = Predictions().kindHits[static_cast<std::size_t>(hit)];
+        for (std::size_t i = 0; i < kKindCount; ++i)
+            y.hits[i] += kinds >> i & 1u;
     }
-    return scorer.Summarise();
 }
 
-Summary ScoreHistory(const std::vector<Draw>& draws, Predictor& predictor, std::size_t tracePoints,
-                     std::vector<TracePoint>* trace) {
-    return *ScoreHistory(draws, predictor, tracePoints, trace, {});
-}
-
-std::optional<Summary> ScoreHistory(const std::vector<Draw>& draws, Predictor& predictor,
-                                    std::size_t tracePoints, std::vector<TracePoint>* trace,
-                                    const std::function<bool(std::uint64_t scored)>& keepGoing) {
-    const auto cancelled = [&](std::size_t i) {
-        return keepGoing && i % kScoreCheckEvery == 0 && !keepGoing(i);
-    };
-    // Predictions 0 .. P-1 score the draws 2 .. P+1; the earlier half is the first P / 2. The
-    // scorer's totals at the middle are that half, and the later half what comes after them.
-    const std::size_t predictions = draws.size() >= 2 ? draws.size() - 2 : 0;
-    const std::size_t middle = 2 + predictions / 2;
-    Scorer scorer(tracePoints, &predictor);
-    for (std::size_t i = 0; i < draws.size() && i < middle; ++i) {
-        if (cancelled(i))
-            return std::nullopt;
-        scorer.Add(draws[i]);
-    }
-    const Summary earlier = scorer.Summarise();
-    for (std::size_t i = middle; i < draws.size(); ++i) {
-        if (cancelled(i))
-            return std::nullopt;
-        scorer.Add(draws[i]);
-    }
-    Summary s = scorer.Summarise();
-    if (trace != nullptr)
-        *trace = scorer.Trace().Points();
+Summary HistoryScore::Finish() const {
+    Summary s = scorer_.Summarise();
     if (s.predictions == 0)
         return s;
-    s.earlierPredictions = earlier.predictions;
+    // Predictions 0 .. P-1; the earlier half is the first P / 2.
+    s.earlierPredictions = s.predictions / 2;
+    const PredictionTable& table = Predictions();
+    std::array<std::uint64_t, 8> byHit{};  // earlier predictions by which of the three hit
+    for (std::uint64_t at = 0; at < s.earlierPredictions; ++at) {
+        const std::uint8_t byte =
+            hits_[static_cast<std::size_t>(at / (2 * kBlock))][at / 2 % kBlock];
+        ++byHit[byte >> (at % 2 * 4) & 7u];
+    }
     for (std::size_t i = 0; i < kKindCount; ++i) {
+        std::uint64_t hits = 0;
+        for (std::size_t hit = 0; hit < 8; ++hit)
+            hits += (table.kindHits[hit] >> i & 1u) != 0 ? byHit[hit] : 0;
         KindSummary& k = s.kinds[i];
-        const KindSummary& e = earlier.kinds[i];
-        k.earlier = {.hits = e.hits, .predictions = e.predictions, .expected = e.expected};
-        k.later = {.hits = k.hits - e.hits,
-                   .predictions = k.predictions - e.predictions,
-                   .expected = k.expected - e.expected};
+        const auto expected = [&](std::uint64_t n) {
+            return static_cast<double>(table.chanceMilli[i] * n) / 1000;
+        };
+        const std::uint64_t later = s.predictions - s.earlierPredictions;
+        k.earlier = {.hits = hits,
+                     .predictions = s.earlierPredictions,
+                     .expected = expected(s.earlierPredictions)};
+        k.later = {.hits = k.hits - hits, .predictions = later, .expected = expected(later)};
+        // Kinds of the same chance (gold and silver, auxiliary and gold or silver) share it.
+        const auto same = std::find_if(s.kinds.begin(), s.kinds.begin() + static_cast<long>(i),
+                                       [&](const KindSummary& o) { return o.chance == k.chance; });
+        k.missRunReference = same != s.kinds.begin() + static_cast<long>(i)
+                                 ? same->missRunReference
+                                 : LongestMissRunReference(k.predictions, k.chance);
     }
     JudgeHalves(s.kinds);
     return s;
+}
+
+std::vector<YearSummary> HistoryScore::Years() const {
+    std::vector<YearSummary> years;
+    const PredictionTable& table = Predictions();
+    for (const YearCount& y : years_) {
+        YearSummary& out = years.emplace_back();
+        out.year = y.year;
+        out.summary.predictions = y.predictions;
+        for (std::size_t i = 0; i < kKindCount; ++i)
+            out.summary.kinds[i] = Tested(y.hits[i], y.predictions, table.chanceMilli[i]);
+    }
+    return years;
+}
+
+Summary ScoreHistory(const std::vector<Draw>& draws, std::size_t tracePoints,
+                     std::vector<TracePoint>* trace) {
+    HistoryScore score(tracePoints);
+    for (const Draw& d : draws)
+        score.Add(CodeOf(d));
+    if (trace != nullptr)
+        *trace = score.Trace();
+    return score.Finish();
 }
 
 }  // namespace backtest

@@ -71,11 +71,14 @@ ReportOutcome RunBacktest(const QString& path, const ProgressCallback& progress)
     const backtest::AnalysisResult result = backtest::AnalyseOpenFile(
         file.get(), name, options,
         [&progress](const backtest::Progress& p) {
-            // The bar shows the reading; while the draws are scored it stays full.
-            const double done = p.stage == backtest::Progress::Stage::kScoring ? 1
-                                : p.total > 0
-                                    ? static_cast<double>(p.done) / static_cast<double>(p.total)
-                                    : 0;
+            // Reading, which scores a history that runs oldest first as it goes, fills the bar to
+            // kRead; one that runs newest first is scored after it is read, for the rest.
+            constexpr double kRead = 0.9;
+            const double part =
+                p.total > 0 ? static_cast<double>(p.done) / static_cast<double>(p.total) : 0;
+            const double done = p.stage == backtest::Progress::Stage::kScoring
+                                    ? kRead + (1 - kRead) * part
+                                    : kRead * part;
             return !progress || progress(done);
         },
         info.isFile() ? static_cast<std::uint64_t>(info.size()) : 0);

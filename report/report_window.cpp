@@ -106,11 +106,9 @@ ReportWindow::ReportWindow(const QString& path, QWidget* owner)
         if (progress_ == nullptr)
             return;
         progress_->setValue(percent);
-        if (percent >= 100) {
-            // Read; the scoring that follows tells no progress, so the bar just shows it works.
+        // Read: what follows is scoring a history that runs newest first, and the verdict.
+        if (percent >= 90)
             reading->setText(QStringLiteral("正在计算…"));
-            progress_->setRange(0, 0);
-        }
     });
     connect(job_, &ReportJob::finished, this, &ReportWindow::Finish);
     QTimer::singleShot(kProgressDelayMs, this, &ReportWindow::ShowProgress);

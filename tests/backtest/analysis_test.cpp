@@ -74,7 +74,9 @@ class ExportShapes : public testing::TestWithParam<Export> {};
 
 TEST_P(ExportShapes, GiveTheirColumnAndOrder) {
     const Export& e = GetParam();
-    const AnalysisResult r = Analyse(e.text, e.options);
+    AnalysisOptions options = e.options;
+    options.keepDraws = true;
+    const AnalysisResult r = Analyse(e.text, options);
     ASSERT_EQ(r.problem, std::nullopt) << backtest::FormatProblem(*r.problem);
     EXPECT_EQ(r.status, AnalysisResult::Status::kDone);
     EXPECT_EQ(Joined(r.draws), e.draws);
@@ -394,7 +396,8 @@ TEST(Progress, ReportsBytesAndCancels) {
     EXPECT_EQ(calls, 2);
 }
 
-// A long history is scored after it is read; that can be cancelled too, and nothing is reported.
+// A long history that runs newest first is scored after it is read; that can be cancelled too,
+// and nothing is reported.
 TEST(Progress, CountsScoredDrawsAndCancelsWhileScoring) {
     const std::size_t draws = 3 * backtest::kScoreCheckEvery;
     std::string text;
@@ -403,7 +406,7 @@ TEST(Progress, CountsScoredDrawsAndCancelsWhileScoring) {
     std::vector<std::uint64_t> scored;
     std::istringstream in(text);
     const AnalysisResult r = backtest::AnalyseStream(
-        in, "h.csv", {},
+        in, "h.csv", Ordered(kNewest),
         [&](const backtest::Progress& p) {
             if (p.stage != backtest::Progress::Stage::kScoring)
                 return true;

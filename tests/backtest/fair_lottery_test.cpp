@@ -18,7 +18,6 @@ TEST(FairLottery, VerdictAlmostNeverSaysBetterThanChance) {
     const int histories = asked != nullptr ? std::atoi(asked) : 1000;
     constexpr std::size_t kDraws = 7700;
     std::mt19937_64 random(20241215);
-    backtest::Predictor predictor;
     std::vector<backtest::Draw> draws(kDraws);
     int better = 0;
     int faulty = 0;  // called a data problem: as rare as "better", by the same argument
@@ -32,7 +31,7 @@ TEST(FairLottery, VerdictAlmostNeverSaysBetterThanChance) {
             d = {static_cast<char>('0' + bits % 10), static_cast<char>('0' + bits / 10 % 10),
                  static_cast<char>('0' + bits / 100 % 10)};
         }
-        const backtest::Summary s = backtest::ScoreHistory(draws, predictor);
+        const backtest::Summary s = backtest::ScoreHistory(draws);
         bool anyBetter = false, anyFound = false, anyRaw = false;
         for (const backtest::KindSummary& k : s.kinds) {
             anyBetter |= k.betterThanChance;

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdio>
 #include <ostream>
 #include <random>
 #include <string>
@@ -74,8 +76,7 @@ TEST(Scorer, HandWorkedHistory) {
 }
 
 Summary Verdict(const std::vector<Draw>& draws) {
-    backtest::Predictor predictor;
-    return backtest::ScoreHistory(draws, predictor);
+    return backtest::ScoreHistory(draws);
 }
 
 // Every kind hits every time, in both halves: found and confirmed for all five.
@@ -148,6 +149,45 @@ TEST(Verdict, HolmStepAndClamp) {
         EXPECT_NEAR(std::exp(s.kinds[i].logHolmP), holm[i], 5e-5) << backtest::kKinds[i].name;
         EXPECT_LE(s.kinds[i].holmP, 1.0);
         EXPECT_FALSE(s.kinds[i].betterThanChance);
+    }
+}
+
+// The table holds the rules: for every pair of draws, the digits the rules give, and for every
+// kind the same number of digits, so the same chance.
+TEST(PredictionTable, GivesTheRulesDigitsForEveryPairOfDraws) {
+    const backtest::PredictionTable& table = backtest::Predictions();
+    const auto digits = [](const std::string& text) {
+        unsigned set = 0;
+        for (const char c : text)
+            set |= 1u << (c - '0');
+        return set;
+    };
+    for (int previous = 0; previous < 1000; ++previous) {
+        for (int current = previous % 3; current < 1000; current += 3) {  // a third, shifted by row
+            char p[4], c[4];
+            std::snprintf(p, sizeof p, "%03d", previous);
+            std::snprintf(c, sizeof c, "%03d", current);
+            const banker::BankerResult r = banker::CalculateBankers(p, c);
+            const auto& sets =
+                table
+                    .sets[(table.code[static_cast<std::size_t>(previous)] >> backtest::kDigitBits) *
+                              backtest::PredictionTable::kSums +
+                          (table.code[static_cast<std::size_t>(current)] >> backtest::kDigitBits)];
+            ASSERT_EQ(sets[0], digits(r.Gold)) << p << " " << c;
+            ASSERT_EQ(sets[1], digits(r.Silver)) << p << " " << c;
+            ASSERT_EQ(sets[2], digits(r.Auxiliary)) << p << " " << c;
+        }
+        ASSERT_EQ(table.code[static_cast<std::size_t>(previous)] & backtest::kDigitMask,
+                  digits(std::to_string(1000 + previous).substr(1)));
+    }
+    const std::array<int, backtest::kKindCount> kindDigits{1, 1, 2, 2, 4};
+    for (const auto& sets : table.sets) {
+        for (std::size_t i = 0; i < backtest::kKindCount; ++i) {
+            const backtest::KindInfo& kind = backtest::kKinds[i];
+            const unsigned set = (kind.gold ? sets[0] : 0u) | (kind.silver ? sets[1] : 0u) |
+                                 (kind.auxiliary ? sets[2] : 0u);
+            EXPECT_EQ(std::popcount(set), kindDigits[i]) << kind.name;
+        }
     }
 }
 
@@ -304,7 +344,7 @@ TEST(Scorer, TraceStaysBoundedAndEndsAtTheTotals) {
     for (const std::string& draw : history)
         scorer.Add(D(draw));
     const Summary s = scorer.Summarise();
-    const std::vector<backtest::TracePoint> points = scorer.Trace().Points();
+    const std::vector<backtest::TracePoint> points = scorer.Trace();
     ASSERT_GE(points.size(), 50u);
     ASSERT_LE(points.size(), 101u);
     EXPECT_EQ(points.back().predictions, s.predictions);
