@@ -87,13 +87,21 @@ class OrderCheck {
 };
 
 // Uniform in [0, bound) from the generator's bits, the same on every platform (unlike
-// std::uniform_int_distribution, whose algorithm each library chooses).
+// std::uniform_int_distribution, whose algorithm each library chooses): the high half of the
+// 128-bit product, rejecting the few low halves that would favour some results (Lemire's
+// method, a division only now and then).
 std::uint64_t Below(std::mt19937_64& random, std::uint64_t bound) {
-    const std::uint64_t reject = (0 - bound) % bound;  // 2^64 mod bound
-    std::uint64_t x = random();
-    while (x < reject)
-        x = random();
-    return x % bound;
+    __extension__ using Wide = unsigned __int128;
+    Wide product = static_cast<Wide>(random()) * bound;
+    auto low = static_cast<std::uint64_t>(product);
+    if (low < bound) {
+        const std::uint64_t reject = (0 - bound) % bound;  // 2^64 mod bound
+        while (low < reject) {
+            product = static_cast<Wide>(random()) * bound;
+            low = static_cast<std::uint64_t>(product);
+        }
+    }
+    return static_cast<std::uint64_t>(product >> 64);
 }
 
 bool ShuffleTest(std::vector<DrawCode> shuffled, const AnalysisOptions& options,
@@ -106,10 +114,7 @@ bool ShuffleTest(std::vector<DrawCode> shuffled, const AnalysisOptions& options,
             return false;
         for (std::size_t i = shuffled.size(); i > 1; --i)
             std::swap(shuffled[i - 1], shuffled[Below(random, i)]);
-        Scorer scorer;
-        for (const DrawCode d : shuffled)
-            scorer.AddCode(d);
-        const std::array<double, kKindCount> z = scorer.Z();
+        const std::array<double, kKindCount> z = ZOf(shuffled);
         for (std::size_t k = 0; k < kKindCount; ++k) {
             // A hair of tolerance, so that an equal z computed in another order still counts.
             if (std::abs(z[k]) >= std::abs(observed.kinds[k].z) - 1e-9)

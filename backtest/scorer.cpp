@@ -93,6 +93,16 @@ const PredictionTable& Predictions() {
     return table;
 }
 
+// z of the hits against the chance, with the variance of the binomial law.
+static double Z(std::uint64_t hits, std::uint64_t predictions, std::uint64_t chanceMilli) {
+    // Sums of the predictions' chances times 1000 and variances times 10^6: integers, so that
+    // a chance of 0.271 comes out as exactly that.
+    const double expected = static_cast<double>(chanceMilli * predictions) / 1000;
+    const double variance =
+        static_cast<double>(chanceMilli * (1000 - chanceMilli) * predictions) / 1e6;
+    return variance > 0 ? (static_cast<double>(hits) - expected) / std::sqrt(variance) : 0;
+}
+
 KindSummary Tested(std::uint64_t hits, std::uint64_t predictions, std::uint64_t chanceMilli) {
     KindSummary k;
     k.hits = hits;
@@ -102,13 +112,9 @@ KindSummary Tested(std::uint64_t hits, std::uint64_t predictions, std::uint64_t 
         return k;
     const auto n = static_cast<double>(predictions);
     k.rate = static_cast<double>(hits) / n;
-    // Sums of the predictions' chances times 1000 and variances times 10^6: integers, so that
-    // a chance of 0.271 comes out as exactly that.
     k.chance = static_cast<double>(chanceMilli * predictions) / (1000 * n);
     k.expected = static_cast<double>(chanceMilli * predictions) / 1000;
-    const double variance =
-        static_cast<double>(chanceMilli * (1000 - chanceMilli) * predictions) / 1e6;
-    k.z = variance > 0 ? (static_cast<double>(hits) - k.expected) / std::sqrt(variance) : 0;
+    k.z = Z(hits, predictions, chanceMilli);
     // Every prediction of a kind has the same chance: the hits follow a plain binomial law,
     // and this p is exact.
     k.logP = LogTwoSidedBinomialP(hits, predictions, k.chance);
@@ -126,10 +132,24 @@ std::vector<TracePoint> Scorer::Trace() const {
     return trace_.Points(Totals());
 }
 
-std::array<double, kKindCount> Scorer::Z() const {
+std::array<double, kKindCount> ZOf(const std::vector<DrawCode>& draws) {
+    const PredictionTable& table = Predictions();
+    std::array<std::uint64_t, 8> byHit{};  // predictions by which of the three hit
+    for (std::size_t i = 2; i < draws.size(); ++i) {
+        const auto& sets = table.sets[(draws[i - 2] >> kDigitBits) * PredictionTable::kSums +
+                                      (draws[i - 1] >> kDigitBits)];
+        const unsigned drawn = draws[i] & kDigitMask;
+        ++byHit[((sets[0] & drawn) != 0 ? 1u : 0u) | ((sets[1] & drawn) != 0 ? 2u : 0u) |
+                ((sets[2] & drawn) != 0 ? 4u : 0u)];
+    }
+    const std::uint64_t predictions = draws.size() >= 2 ? draws.size() - 2 : 0;
     std::array<double, kKindCount> z{};
-    for (std::size_t i = 0; i < kKindCount; ++i)
-        z[i] = Tested(hits_[i], predictions_, table_->chanceMilli[i]).z;
+    for (std::size_t k = 0; k < kKindCount; ++k) {
+        std::uint64_t hits = 0;
+        for (std::size_t hit = 0; hit < 8; ++hit)
+            hits += (table.kindHits[hit] >> k & 1u) != 0 ? byHit[hit] : 0;
+        z[k] = Z(hits, predictions, table.chanceMilli[k]);
+    }
     return z;
 }
 

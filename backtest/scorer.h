@@ -129,6 +129,10 @@ inline DrawCode CodeOf(const Draw& d) {
 // A kind's counts tested against its chance: rate, interval, expected, z and exact p.
 KindSummary Tested(std::uint64_t hits, std::uint64_t predictions, std::uint64_t chanceMilli);
 
+// Each kind's z for the draws in this order, as Scorer::Summarise gives it: the hits alone,
+// which is what a shuffle needs.
+std::array<double, kKindCount> ZOf(const std::vector<DrawCode>& draws);
+
 class Scorer {
   public:
     // `tracePoints` bounds the running hit rates kept for a chart; 0 keeps none.
@@ -157,8 +161,6 @@ class Scorer {
     }
     // The counts and tests of the whole history; the verdict needs the halves (HistoryScore).
     Summary Summarise() const;
-    // Each kind's z alone, as Summarise gives it: what a shuffle needs.
-    std::array<double, kKindCount> Z() const;
     // The running totals kept for the chart, and the last.
     std::vector<TracePoint> Trace() const;
 

@@ -18,7 +18,7 @@
 namespace {
 
 // What seed 1 gives for the first history of the shuffle tests: at least as extreme per kind.
-constexpr std::array<std::uint64_t, backtest::kKindCount> kSeedOneCounts{187, 0, 182, 195, 200};
+constexpr std::array<std::uint64_t, backtest::kKindCount> kSeedOneCounts{194, 0, 191, 198, 200};
 
 using backtest::AnalysisOptions;
 using backtest::AnalysisResult;

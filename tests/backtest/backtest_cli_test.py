@@ -217,7 +217,7 @@ class Reports(unittest.TestCase):
         self.assertEqual(one, self.SEED_ONE)
 
     # Seed 1's 200 shuffles of the sample, as every build gives them.
-    SEED_ONE = [116, 141, 148, 82, 184]
+    SEED_ONE = [105, 158, 155, 72, 180]
 
     def test_standard_input(self):
         with open(SAMPLE, "rb") as f:
