@@ -221,7 +221,6 @@ class Collector {
 
 AnalysisResult Finish(Collector& draws, const AnalysisOptions& options,
                       const ProgressCallback& progress, AnalysisResult result) {
-    result.read.draws = draws.Draws();
     if (draws.Draws() < 3) {
         result.status = AnalysisResult::Status::kFailed;
         result.problem =
@@ -324,30 +323,6 @@ AnalysisResult Analyse(const Source& source, const std::string& name,
 }
 
 }  // namespace
-
-std::string HistoryName(const std::string& path) {
-    return path == "-" ? "(standard input)" : path;
-}
-
-AnalysisResult AnalyseFile(const std::string& path, const AnalysisOptions& options,
-                           const ProgressCallback& progress) {
-    if (path == "-")
-        return AnalyseOpenFile(stdin, HistoryName(path), options, progress);
-    // Linux opens a folder and fails on the first read; Windows refuses it as "Permission
-    // denied". Both say what it is instead.
-    std::error_code isFolder;
-    if (std::filesystem::is_directory(path, isFolder))
-        return CannotOpen(path, EISDIR);
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                         &std::fclose);
-    if (file == nullptr)
-        return CannotOpen(path, errno);
-    std::uint64_t total = 0;
-    std::error_code error;
-    if (std::filesystem::is_regular_file(path, error))
-        total = std::filesystem::file_size(path, error);
-    return AnalyseOpenFile(file.get(), path, options, progress, error ? 0 : total);
-}
 
 AnalysisResult CannotOpen(const std::string& name, int error) {
     AnalysisResult result;

@@ -3,9 +3,8 @@
 // optionally shuffle the draws and split the history by year. Plain C++, no Qt.
 //
 //   backtest::AnalysisOptions options;            // --column, --oldest-first, --shuffle, ...
-//   backtest::AnalysisResult r = backtest::AnalyseFile(path, options, [&](const Progress& p) {
-//       return !cancelRequested;                   // false stops the analysis
-//   });
+//   backtest::AnalysisResult r = backtest::AnalysePath(path, options,  // open_history.h
+//       [&](const Progress& p) { return !cancelRequested; });  // false stops the analysis
 //   if (r.problem) ... FormatProblem(*r.problem)   // "FILE:LINE: message", or its template
 //   else ... FormatJson(r)                         // exactly what --json prints
 #pragma once
@@ -56,7 +55,6 @@ using ProgressCallback = std::function<bool(const Progress&)>;
 // How the history was read.
 struct HistoryRead {
     std::string name;  // as messages name the file: its path, or "(standard input)"
-    std::uint64_t draws = 0;
     ColumnChoice column;
     Order order = Order::kOldestFirst;
     enum class OrderSource { kOption, kIssue, kDate, kAssumed };
@@ -86,15 +84,8 @@ struct AnalysisResult {
     std::vector<YearSummary> years;  // with options.byYear, oldest first
 };
 
-// How a history is named in messages: its path, or "(standard input)" for "-".
-std::string HistoryName(const std::string& path);
-
-// Reads the file at `path` ("-" for standard input) and analyses it.
-AnalysisResult AnalyseFile(const std::string& path, const AnalysisOptions& options,
-                           const ProgressCallback& progress = {});
-
-// The same for a history already open; `name` names it in messages, `totalBytes` (0 when
-// unknown) is passed on to `progress`. The file stays open.
+// Analyses a history already open; `name` names it in messages, `totalBytes` (0 when unknown)
+// is passed on to `progress`. The file stays open. (AnalysePath opens one by its name.)
 AnalysisResult AnalyseOpenFile(std::FILE* file, const std::string& name,
                                const AnalysisOptions& options,
                                const ProgressCallback& progress = {}, std::uint64_t totalBytes = 0);

@@ -162,21 +162,6 @@ Interval WilsonInterval(std::uint64_t hits, std::uint64_t trials) {
     return {std::clamp(centre - half, 0.0, rate), std::clamp(centre + half, rate, 1.0)};
 }
 
-std::vector<double> HolmAdjusted(const std::vector<double>& p) {
-    std::vector<std::size_t> order(p.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return p[a] < p[b]; });
-    std::vector<double> adjusted(p.size());
-    double running = 0;
-    for (std::size_t rank = 0; rank < order.size(); ++rank) {
-        const double scaled = static_cast<double>(p.size() - rank) * p[order[rank]];
-        running = std::max(running, std::min(1.0, scaled));
-        adjusted[order[rank]] = running;
-    }
-    return adjusted;
-}
-
 std::vector<double> LogHolmAdjusted(const std::vector<double>& logP) {
     std::vector<std::size_t> order(logP.size());
     std::iota(order.begin(), order.end(), std::size_t{0});

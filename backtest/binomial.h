@@ -32,10 +32,8 @@ struct Interval {
 Interval WilsonInterval(std::uint64_t hits, std::uint64_t trials);
 
 // Holm's step-down adjustment of a family of p values, in their given order: rejecting those
-// with adjusted p below alpha keeps the chance of any false rejection below alpha.
-std::vector<double> HolmAdjusted(const std::vector<double>& p);
-
-// The same on natural logarithms of p values, for p values below the smallest double.
+// with adjusted p below alpha keeps the chance of any false rejection below alpha. On natural
+// logarithms of p values, for p values below the smallest double.
 std::vector<double> LogHolmAdjusted(const std::vector<double>& logP);
 
 }  // namespace backtest

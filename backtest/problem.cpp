@@ -21,11 +21,11 @@ std::string FillTemplate(std::string_view text, const std::vector<std::string>& 
     return out;
 }
 
-std::string FormatProblem(const Problem& problem) {
+std::string FormatProblem(const Problem& problem, std::string_view text) {
     std::string out = problem.file;
     if (problem.line > 0)
         out.append(":").append(std::to_string(problem.line));
-    return out + ": " + FillTemplate(ProblemTemplate(problem.kind), problem.args);
+    return out + ": " + FillTemplate(text, problem.args);
 }
 
 }  // namespace backtest

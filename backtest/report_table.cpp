@@ -393,26 +393,10 @@ QString FormatTable(const AnalysisResult& result) {
 }
 
 QString TranslatedProblem(const Problem& problem) {
-    QString text = QCoreApplication::translate("Problem", ProblemTemplate(problem.kind));
-    // Filled in one pass, so that a %2 inside the first word is left alone.
-    QString out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype number = text[i] == QLatin1Char('%') && i + 1 < text.size() &&
-                                         text[i + 1] >= QLatin1Char('1') &&
-                                         text[i + 1] <= QLatin1Char('9')
-                                     ? text[i + 1].unicode() - u'1'
-                                     : -1;
-        if (number >= 0 && static_cast<std::size_t>(number) < problem.args.size()) {
-            out += QString::fromStdString(problem.args[static_cast<std::size_t>(number)]);
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    QString where = QString::fromStdString(problem.file);
-    if (problem.line > 0)
-        where += QLatin1Char(':') + QString::number(problem.line);
-    return where + QStringLiteral(": ") + out;
+    const QByteArray text =
+        QCoreApplication::translate("Problem", ProblemTemplate(problem.kind)).toUtf8();
+    return QString::fromStdString(FormatProblem(
+        problem, std::string_view(text.constData(), static_cast<std::size_t>(text.size()))));
 }
 
 }  // namespace backtest

@@ -19,6 +19,7 @@
 #include <utility>
 #include <variant>
 
+#include "backtest/plot.h"
 #include "platform/messagebox.h"
 #include "report/chart_view.h"
 #include "report/file_chooser.h"
@@ -79,6 +80,8 @@ QTableWidget* KindsTable(const ReportModel::Table& model, const QString& name, Q
 }
 
 }  // namespace
+
+const QSize ReportWindow::kChartSize = backtest::kPlotSize;
 
 ReportWindow::ReportWindow(const QString& path, QWidget* owner)
     : QWidget(owner, Qt::Window), path_(path) {

@@ -54,9 +54,9 @@ TEST(Scorer, HandWorkedHistory) {
     const Summary s = Score({"080", "043", "123", "000"});
     EXPECT_EQ(s.draws, 4u);
     EXPECT_EQ(s.predictions, 2u);
-    const std::vector<std::uint64_t> hits{0, 1, 1, 1, 1};
-    const std::vector<std::uint64_t> longestMisses{2, 1, 1, 1, 1};
-    const std::vector<int> digits{1, 1, 2, 2, 4};
+    const std::array<std::uint64_t, backtest::kKindCount> hits{0, 1, 1, 1, 1};
+    const std::array<std::uint64_t, backtest::kKindCount> longestMisses{2, 1, 1, 1, 1};
+    const std::array<int, backtest::kKindCount> digits{1, 1, 2, 2, 4};
     for (std::size_t i = 0; i < backtest::kKindCount; ++i) {
         const KindSummary& k = s.kinds[i];
         EXPECT_EQ(k.hits, hits[i]) << backtest::kKinds[i].name;
@@ -139,9 +139,9 @@ TEST(Verdict, HolmStepAndClamp) {
                                                                {steered::kSilverAux, 75},
                                                                {steered::kGoldSilver, 13},
                                                                {steered::kNone, 89}})));
-    const std::vector<std::uint64_t> hits{96, 129, 195, 205, 311};
-    const std::vector<double> p{0.17695, 0.02428, 1.0, 0.34207, 0.76129};
-    const std::vector<double> holm{0.70780, 0.12140, 1.0, 1.0, 1.0};
+    const std::array<std::uint64_t, backtest::kKindCount> hits{96, 129, 195, 205, 311};
+    const std::array<double, backtest::kKindCount> p{0.17695, 0.02428, 1.0, 0.34207, 0.76129};
+    const std::array<double, backtest::kKindCount> holm{0.70780, 0.12140, 1.0, 1.0, 1.0};
     for (std::size_t i = 0; i < backtest::kKindCount; ++i) {
         EXPECT_EQ(s.kinds[i].hits, hits[i]) << backtest::kKinds[i].name;
         EXPECT_NEAR(s.kinds[i].p, p[i], 5e-6) << backtest::kKinds[i].name;
@@ -304,8 +304,8 @@ TEST(Scorer, MissRunsRestartAfterEachHit) {
         steered::kNone, steered::kNone, steered::kAll,  steered::kNone, steered::kAuxiliary,
         steered::kNone, steered::kNone, steered::kNone, steered::kAll,  steered::kSilver};
     const Summary s = ScoreDraws(steered::History(steps));
-    const std::vector<std::uint64_t> longest{5, 5, 3, 5, 3};
-    const std::vector<std::uint64_t> hits{2, 3, 3, 3, 4};
+    const std::array<std::uint64_t, backtest::kKindCount> longest{5, 5, 3, 5, 3};
+    const std::array<std::uint64_t, backtest::kKindCount> hits{2, 3, 3, 3, 4};
     for (std::size_t i = 0; i < backtest::kKindCount; ++i) {
         EXPECT_EQ(s.kinds[i].longestMissRun, longest[i]) << backtest::kKinds[i].name;
         EXPECT_EQ(s.kinds[i].hits, hits[i]) << backtest::kKinds[i].name;
@@ -331,7 +331,7 @@ TEST(Scorer, ChanceOfEachKindIsTheFormulasForItsDigitCount) {
                         static_cast<char>('0' + digit(random))});
     }
     const Summary s = scorer.Summarise();
-    const std::vector<int> digits{1, 1, 2, 2, 4};
+    const std::array<int, backtest::kKindCount> digits{1, 1, 2, 2, 4};
     for (std::size_t i = 0; i < backtest::kKindCount; ++i)
         EXPECT_DOUBLE_EQ(s.kinds[i].chance, Chance(digits[i])) << backtest::kKinds[i].name;
 }
