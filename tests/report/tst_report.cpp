@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -131,6 +132,7 @@ class TestReport : public QObject {
     void saveFailureIsShown();
     void keyboardAndScreenReader();
     void largeHistoryCancelledWhileCalculatorAnswers();
+    void newestFirstHistoryShowsProgressToTheEnd();
     void badHistoryShowsErrorAndNoReport_data();
     void badHistoryShowsErrorAndNoReport();
 
@@ -522,6 +524,45 @@ void TestReport::largeHistoryCancelledWhileCalculatorAnswers() {
     QVERIFY(!box.has_value());
     QVERIFY(window.isNull());
     QVERIFY(ReportWindows().isEmpty());
+}
+
+// A long history that runs newest first is scored after it is read: the bar goes on filling
+// then, and never turns into one that only shows it works.
+void TestReport::newestFirstHistoryShowsProgressToTheEnd() {
+    const QString large = dir_.filePath(QStringLiteral("newest-first.txt"));
+    {
+        constexpr int kDraws = 3000000;
+        QByteArray text;
+        for (int i = kDraws; i > 0; --i)
+            text += QByteArray::number(1000000000 + i) + ',' +
+                    QByteArray::number(100 + (qint64{i} * 7919) % 900) + '\n';
+        WriteFile(large, text);
+    }
+    const QPointer<ReportWindow> window = report::OpenReport(large, form_.get());
+    QVERIFY(window != nullptr);
+    QList<int> values;
+    bool busyOnly = false;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            if (!window)
+                return true;
+            if (auto* progress = window->findChild<QProgressBar*>(QStringLiteral("progress"))) {
+                busyOnly |= progress->maximum() == 0;
+                if (values.isEmpty() || values.back() != progress->value())
+                    values << progress->value();
+            }
+            return window->findChild<QTableWidget*>(QStringLiteral("kinds")) != nullptr;
+        },
+        kWaitMs * 3));
+    QVERIFY(window);
+    QVERIFY(!busyOnly);
+    QVERIFY2(std::is_sorted(values.begin(), values.end()),
+             qPrintable(QString::number(values.size())));
+    // Some of the bar filled past the reading, while the draws were scored.
+    QVERIFY2(
+        std::any_of(values.begin(), values.end(), [](int v) { return v > 90 && v < 100; }),
+        qPrintable(QStringLiteral("%1 values, last %2").arg(values.size()).arg(values.back())));
+    window->close();
 }
 
 void TestReport::badHistoryShowsErrorAndNoReport_data() {
