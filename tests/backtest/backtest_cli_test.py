@@ -302,6 +302,29 @@ class Charts(unittest.TestCase):
                     self.assertEqual(struct.unpack(">II", data[16:24]), (width, height))
 
 
+    @staticmethod
+    def texts(path):
+        root = ET.parse(path).getroot()
+        return ["".join(t.itertext()).strip()
+                for t in root.iter("{http://www.w3.org/2000/svg}text")]
+
+    def test_lines_held_at_the_frame_are_marked(self):
+        with tempfile.TemporaryDirectory() as d:
+            # The sample's first predictions lie far beyond the lower panel's frame.
+            chart = os.path.join(d, "chart.svg")
+            self.assertEqual(run("--plot", chart, SAMPLE).returncode, 0)
+            self.assertIn("beyond the frame from here", self.texts(chart))
+            # One prediction: nothing beyond the frame, and the ticks of whole predictions only.
+            three = os.path.join(d, "three.csv")
+            with open(three, "w") as f:
+                f.write("123\n456\n789\n")
+            self.assertEqual(run("--plot", chart, three).returncode, 0)
+            texts = self.texts(chart)
+            self.assertNotIn("beyond the frame from here", texts)
+            ticks = texts[texts.index("100%") + 1:texts.index("running hit rate")]
+            self.assertEqual(ticks, ["0", "1"])
+
+
 class Errors(unittest.TestCase):
     """Each stops with exit status 2, one line on standard error and nothing on standard output."""
 
