@@ -258,6 +258,19 @@ class Verdicts(unittest.TestCase):
         chinese = self.report(self.REPEATED, lang="zh_CN.UTF-8").splitlines()[-1]
         self.assertTrue(chinese.startswith("结论：这份历史不像真实的开奖记录"), chinese)
 
+    def test_whole_history_holm_without_a_verdict_says_why(self):
+        # Repeated draws in the earlier half only: far from chance over the whole history, but
+        # not in the later half, so no verdict; one sentence says why.
+        generator = random.Random(5)
+        lines = self.REPEATED[:450] + ["%03d" % generator.randrange(1000) for _ in range(450)]
+        report = json.loads(self.report(lines, "--json"))
+        self.assertLess(report["kinds"]["gold"]["holm_p"], 0.05)
+        self.assertEqual(report["worse_than_chance"], [])
+        verdict = self.report(lines).splitlines()[-1]
+        self.assertTrue(verdict.startswith("Verdict: no kind did better than chance"), verdict)
+        self.assertIn("Over the whole history gold (Holm p = ", verdict)
+        self.assertIn("but not in the earlier half and again in the later half alone", verdict)
+
     def test_one_prediction(self):
         table = self.report(["123", "456", "789"], "--shuffle", "10")
         lines = table.splitlines()
