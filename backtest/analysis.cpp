@@ -137,7 +137,8 @@ class Collector {
         : options_(options), score_(options.tracePoints) {}
 
     void Add(const Draw& draw, int date) {
-        const DrawCode code = CodeOf(draw);
+        const DrawCode code = table_.code[static_cast<std::size_t>(
+            (draw[0] - '0') * 100 + (draw[1] - '0') * 10 + (draw[2] - '0'))];
         const int year = options_.byYear ? date / 10000 : 0;
         if (streaming_) {
             Score(code, year, draw);
@@ -210,6 +211,7 @@ class Collector {
     }
 
     const AnalysisOptions& options_;
+    const PredictionTable& table_ = Predictions();
     HistoryScore score_;
     bool streaming_ = false;
     std::vector<DrawCode> waiting_;

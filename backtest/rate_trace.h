@@ -23,7 +23,7 @@ class RateTrace {
 
     // Whether a point at this many predictions is kept: the caller makes one only then.
     bool Wants(std::uint64_t predictions) const {
-        return capacity_ != 0 && predictions % spacing_ == 0;
+        return capacity_ != 0 && (predictions & (spacing_ - 1)) == 0;  // spacing: a power of 2
     }
     void Add(const TracePoint& now);
     // The kept points and then `latest`, the totals now, in order of predictions.

@@ -2,6 +2,7 @@
 // prediction from the first two against the third, for each kind of prediction.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -167,13 +168,12 @@ class Scorer {
   private:
     void Count(std::uint8_t kinds) {
         ++predictions_;
+        // Without branches: hits fall as chance has them, which no branch predictor foresees.
         for (std::size_t i = 0; i < kKindCount; ++i) {
-            if ((kinds >> i & 1u) != 0) {
-                ++hits_[i];
-                missRun_[i] = 0;
-            } else if (++missRun_[i] > longestMissRun_[i]) {
-                longestMissRun_[i] = missRun_[i];
-            }
+            const std::uint64_t hit = kinds >> i & 1u;
+            hits_[i] += hit;
+            missRun_[i] = (missRun_[i] + 1) * (1 - hit);
+            longestMissRun_[i] = std::max(longestMissRun_[i], missRun_[i]);
         }
         if (trace_.Wants(predictions_))
             trace_.Add(Totals());
