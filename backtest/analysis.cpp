@@ -74,6 +74,8 @@ class OrderCheck {
     }
 
     std::optional<Order> Found() const { return order_; }
+    // The first line carries neither issue number nor date: the lines never tell the order.
+    bool Unordered() const { return source_ == HistoryRead::OrderSource::kAssumed; }
     HistoryRead::OrderSource Source() const {
         return order_ ? *source_ : HistoryRead::OrderSource::kAssumed;
     }
@@ -85,34 +87,37 @@ class OrderCheck {
 };
 
 // Uniform in [0, bound) from the generator's bits, the same on every platform (unlike
-// std::uniform_int_distribution, whose algorithm each library chooses).
+// std::uniform_int_distribution, whose algorithm each library chooses): the high half of the
+// 128-bit product, rejecting the few low halves that would favour some results (Lemire's
+// method, a division only now and then).
 std::uint64_t Below(std::mt19937_64& random, std::uint64_t bound) {
-    const std::uint64_t reject = (0 - bound) % bound;  // 2^64 mod bound
-    std::uint64_t x = random();
-    while (x < reject)
-        x = random();
-    return x % bound;
+    __extension__ using Wide = unsigned __int128;
+    Wide product = static_cast<Wide>(random()) * bound;
+    auto low = static_cast<std::uint64_t>(product);
+    if (low < bound) {
+        const std::uint64_t reject = (0 - bound) % bound;  // 2^64 mod bound
+        while (low < reject) {
+            product = static_cast<Wide>(random()) * bound;
+            low = static_cast<std::uint64_t>(product);
+        }
+    }
+    return static_cast<std::uint64_t>(product >> 64);
 }
 
-bool ShuffleTest(const std::vector<Draw>& draws, const AnalysisOptions& options,
-                 const Summary& observed, Predictor& predictor, const ProgressCallback& progress,
-                 ShuffleResult& result) {
+bool ShuffleTest(std::vector<DrawCode> shuffled, const AnalysisOptions& options,
+                 const Summary& observed, const ProgressCallback& progress, ShuffleResult& result) {
     result.shuffles = options.shuffles;
     result.seed = options.seed;
     std::mt19937_64 random(options.seed);
-    std::vector<Draw> shuffled = draws;
     for (std::uint64_t s = 0; s < options.shuffles; ++s) {
         if (progress && !progress({Progress::Stage::kShuffling, s, options.shuffles}))
             return false;
         for (std::size_t i = shuffled.size(); i > 1; --i)
             std::swap(shuffled[i - 1], shuffled[Below(random, i)]);
-        Scorer scorer(0, &predictor);
-        for (const Draw& d : shuffled)
-            scorer.Add(d);
-        const Summary summary = scorer.Summarise();
+        const std::array<double, kKindCount> z = ZOf(shuffled);
         for (std::size_t k = 0; k < kKindCount; ++k) {
             // A hair of tolerance, so that an equal z computed in another order still counts.
-            if (std::abs(summary.kinds[k].z) >= std::abs(observed.kinds[k].z) - 1e-9)
+            if (std::abs(z[k]) >= std::abs(observed.kinds[k].z) - 1e-9)
                 ++result.kinds[k].atLeastAsExtreme;
         }
     }
@@ -123,67 +128,128 @@ bool ShuffleTest(const std::vector<Draw>& draws, const AnalysisOptions& options,
     return true;
 }
 
-std::vector<YearSummary> ByYear(const std::vector<Draw>& draws, const std::vector<int>& dates,
-                                Predictor& predictor) {
-    std::vector<YearSummary> years;
-    std::size_t start = 0;
-    while (start < draws.size()) {
-        const int year = dates[start] / 10000;
-        std::size_t end = start;
-        while (end < draws.size() && dates[end] / 10000 == year)
-            ++end;
-        const std::size_t first = std::max<std::size_t>(start, 2);
-        if (first < end)
-            years.push_back({year, ScoreRange(draws, first, end, predictor)});
-        start = end;
-    }
-    return years;
-}
+// The draws as they are read, scored at once when the history runs oldest first. Until the
+// order is known, and throughout a history that runs newest first, they wait, two bytes each,
+// to be scored in reverse at the end.
+class Collector {
+  public:
+    explicit Collector(const AnalysisOptions& options)
+        : options_(options), score_(options.tracePoints) {}
 
-AnalysisResult Finish(const std::vector<Draw>& draws, const std::vector<int>& dates,
-                      const AnalysisOptions& options, const ProgressCallback& progress,
-                      AnalysisResult result) {
-    result.read.draws = draws.size();
-    if (draws.size() < 3) {
+    void Add(const Draw& draw, int date) {
+        const DrawCode code = table_.code[static_cast<std::size_t>(
+            (draw[0] - '0') * 100 + (draw[1] - '0') * 10 + (draw[2] - '0'))];
+        const int year = options_.byYear ? date / 10000 : 0;
+        if (streaming_) {
+            Score(code, year, draw);
+            return;
+        }
+        waiting_.push_back(code);
+        if (options_.keepDraws)
+            draws_.push_back(draw);
+        if (options_.byYear) {
+            if (years_.empty() || years_.back().first != year)
+                years_.emplace_back(year, 0);
+            ++years_.back().second;
+        }
+    }
+
+    // The history runs oldest first: what waited is scored, and the rest as it comes.
+    void OldestFirst() {
+        if (streaming_)
+            return;
+        streaming_ = true;
+        std::size_t at = 0;
+        for (const auto& [year, count] : years_) {
+            for (std::uint64_t i = 0; i < count; ++i, ++at)
+                Score(waiting_[at], year, options_.keepDraws ? draws_[at] : Draw{});
+        }
+        for (; at < waiting_.size(); ++at)
+            Score(waiting_[at], 0, options_.keepDraws ? draws_[at] : Draw{});
+        Release();
+    }
+
+    std::uint64_t Draws() const { return score_.Draws() + waiting_.size(); }
+
+    // Scores what waits, newest first, so oldest first; false when cancelled.
+    bool NewestFirst(const ProgressCallback& progress) {
+        const std::uint64_t total = waiting_.size();
+        auto year = years_.rbegin();
+        std::uint64_t leftInYear = year != years_.rend() ? year->second : 0;
+        for (std::uint64_t done = 0; done < total; ++done) {
+            if (progress && done % kScoreCheckEvery == 0 &&
+                !progress({Progress::Stage::kScoring, done, total}))
+                return false;
+            const std::size_t at = static_cast<std::size_t>(total - 1 - done);
+            while (year != years_.rend() && leftInYear == 0 && ++year != years_.rend())
+                leftInYear = year->second;
+            Score(waiting_[at], year != years_.rend() ? year->first : 0,
+                  options_.keepDraws ? draws_[at] : Draw{});
+            --leftInYear;
+        }
+        Release();
+        return true;
+    }
+
+    HistoryScore& Score() { return score_; }
+    std::vector<DrawCode>& ScoredCodes() { return scored_; }
+    std::vector<Draw>& Kept() { return kept_; }
+
+  private:
+    void Score(DrawCode code, int year, const Draw& draw) {
+        score_.Add(code, year);
+        if (options_.shuffles > 0)
+            scored_.push_back(code);
+        if (options_.keepDraws)
+            kept_.push_back(draw);
+    }
+
+    void Release() {
+        waiting_ = {};
+        draws_ = {};
+        years_ = {};
+    }
+
+    const AnalysisOptions& options_;
+    const PredictionTable& table_ = Predictions();
+    HistoryScore score_;
+    bool streaming_ = false;
+    std::vector<DrawCode> waiting_;
+    std::vector<Draw> draws_;                           // with keepDraws only
+    std::vector<std::pair<int, std::uint64_t>> years_;  // of what waits: each year's draws
+    std::vector<DrawCode> scored_;                      // for the shuffles
+    std::vector<Draw> kept_;                            // with keepDraws, as scored
+};
+
+AnalysisResult Finish(Collector& draws, const AnalysisOptions& options,
+                      const ProgressCallback& progress, AnalysisResult result) {
+    if (draws.Draws() < 3) {
         result.status = AnalysisResult::Status::kFailed;
         result.problem =
-            Problem{draws.size() == 1 ? ProblemKind::kOneDraw : ProblemKind::kTooFewDraws,
+            Problem{draws.Draws() == 1 ? ProblemKind::kOneDraw : ProblemKind::kTooFewDraws,
                     result.read.name,
                     0,
-                    {std::to_string(draws.size())}};
+                    {std::to_string(draws.Draws())}};
         return result;
     }
-    result.draws = draws;
-    Predictor predictor;
-    // A long history takes a while to score after it is read: that too can be cancelled.
-    const auto keepGoing = [&](std::uint64_t scored) {
-        return !progress || progress({Progress::Stage::kScoring, scored, draws.size()});
-    };
-    std::optional<Summary> summary =
-        ScoreHistory(draws, predictor, options.tracePoints,
-                     options.tracePoints > 0 ? &result.trace : nullptr, keepGoing);
-    if (!summary) {
-        result.status = AnalysisResult::Status::kCancelled;
-        return result;
+    if (result.read.order == Order::kNewestFirst) {
+        if (!draws.NewestFirst(progress)) {
+            result.status = AnalysisResult::Status::kCancelled;
+            return result;
+        }
+    } else {
+        draws.OldestFirst();
     }
-    result.summary = *summary;
-    // Kinds of the same chance (gold and silver, auxiliary and gold or silver) share theirs.
-    for (std::size_t i = 0; i < kKindCount; ++i) {
-        KindSummary& k = result.summary.kinds[i];
-        const auto same = std::find_if(
-            result.summary.kinds.begin(), result.summary.kinds.begin() + static_cast<long>(i),
-            [&](const KindSummary& other) {
-                return other.chance == k.chance && other.predictions == k.predictions;
-            });
-        k.missRunReference = same != result.summary.kinds.begin() + static_cast<long>(i)
-                                 ? same->missRunReference
-                                 : LongestMissRunReference(k.predictions, k.chance);
-    }
-    if (options.byYear && !dates.empty())
-        result.years = ByYear(draws, dates, predictor);
+    result.draws = std::move(draws.Kept());
+    result.summary = draws.Score().Finish();
+    if (options.tracePoints > 0)
+        result.trace = draws.Score().Trace();
+    if (options.byYear)
+        result.years = draws.Score().Years();
     if (options.shuffles > 0) {
         ShuffleResult shuffle;
-        if (!ShuffleTest(draws, options, result.summary, predictor, progress, shuffle)) {
+        if (!ShuffleTest(std::move(draws.ScoredCodes()), options, result.summary, progress,
+                         shuffle)) {
             result.status = AnalysisResult::Status::kCancelled;
             return result;
         }
@@ -198,21 +264,23 @@ AnalysisResult Analyse(const Source& source, const std::string& name,
                        std::uint64_t totalBytes) {
     AnalysisResult result;
     result.read.name = name;
-    std::vector<Draw> draws;
-    std::vector<int> dates;  // with --by-year
+    Collector draws(options);
+    if (options.order == Order::kOldestFirst)
+        draws.OldestFirst();
     OrderCheck order;
     std::optional<Problem> problem;
     HistoryReader reader(
         [&](const DrawLine& line) {
             if (problem)
                 return;
-            if (!options.order)
+            if (!options.order) {
                 problem = order.Add(line);
+                if (order.Found() == Order::kOldestFirst || order.Unordered())
+                    draws.OldestFirst();
+            }
             if (options.byYear && line.date == 0)
                 problem = Problem{ProblemKind::kNoDateForYear, {}, line.line, {}};
-            draws.push_back(line.draw);
-            if (options.byYear)
-                dates.push_back(line.date);
+            draws.Add(line.draw, line.date);
         },
         options.column);
 
@@ -253,38 +321,10 @@ AnalysisResult Analyse(const Source& source, const std::string& name,
         result.read.order = order.Found().value_or(Order::kOldestFirst);
         result.read.orderSource = order.Source();
     }
-    if (result.read.order == Order::kNewestFirst) {
-        std::reverse(draws.begin(), draws.end());
-        std::reverse(dates.begin(), dates.end());
-    }
-    return Finish(draws, dates, options, progress, std::move(result));
+    return Finish(draws, options, progress, std::move(result));
 }
 
 }  // namespace
-
-std::string HistoryName(const std::string& path) {
-    return path == "-" ? "(standard input)" : path;
-}
-
-AnalysisResult AnalyseFile(const std::string& path, const AnalysisOptions& options,
-                           const ProgressCallback& progress) {
-    if (path == "-")
-        return AnalyseOpenFile(stdin, HistoryName(path), options, progress);
-    // Linux opens a folder and fails on the first read; Windows refuses it as "Permission
-    // denied". Both say what it is instead.
-    std::error_code isFolder;
-    if (std::filesystem::is_directory(path, isFolder))
-        return CannotOpen(path, EISDIR);
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                         &std::fclose);
-    if (file == nullptr)
-        return CannotOpen(path, errno);
-    std::uint64_t total = 0;
-    std::error_code error;
-    if (std::filesystem::is_regular_file(path, error))
-        total = std::filesystem::file_size(path, error);
-    return AnalyseOpenFile(file.get(), path, options, progress, error ? 0 : total);
-}
 
 AnalysisResult CannotOpen(const std::string& name, int error) {
     AnalysisResult result;
@@ -323,8 +363,11 @@ AnalysisResult AnalyseStream(std::istream& in, const std::string& name,
 AnalysisResult AnalyseDraws(const std::vector<Draw>& draws, const AnalysisOptions& options) {
     AnalysisResult result;
     result.read.name = "(draws)";
-    result.read.draws = draws.size();
-    return Finish(draws, {}, options, {}, std::move(result));
+    Collector collector(options);
+    collector.OldestFirst();
+    for (const Draw& d : draws)
+        collector.Add(d, 0);
+    return Finish(collector, options, {}, std::move(result));
 }
 
 }  // namespace backtest

@@ -3,9 +3,8 @@
 // optionally shuffle the draws and split the history by year. Plain C++, no Qt.
 //
 //   backtest::AnalysisOptions options;            // --column, --oldest-first, --shuffle, ...
-//   backtest::AnalysisResult r = backtest::AnalyseFile(path, options, [&](const Progress& p) {
-//       return !cancelRequested;                   // false stops the analysis
-//   });
+//   backtest::AnalysisResult r = backtest::AnalysePath(path, options,  // open_history.h
+//       [&](const Progress& p) { return !cancelRequested; });  // false stops the analysis
 //   if (r.problem) ... FormatProblem(*r.problem)   // "FILE:LINE: message", or its template
 //   else ... FormatJson(r)                         // exactly what --json prints
 #pragma once
@@ -36,6 +35,7 @@ struct AnalysisOptions {
     std::uint64_t seed = 0;       // of the shuffles
     bool byYear = false;          // a summary per year (the lines must carry dates)
     std::size_t tracePoints = 0;  // running totals kept for a chart, 0 for none
+    bool keepDraws = false;       // the draws as scored in AnalysisResult::draws (for tests)
 };
 
 struct Progress {
@@ -45,13 +45,16 @@ struct Progress {
     std::uint64_t total = 0;  // bytes in the file (0 when unknown, as for a pipe), shuffles, draws
 };
 
+// Draws scored between two calls of the progress, while a history that runs newest first is
+// scored after it is read.
+inline constexpr std::size_t kScoreCheckEvery = 1 << 16;
+
 // Called now and then while the analysis runs, on its thread; returning false cancels it.
 using ProgressCallback = std::function<bool(const Progress&)>;
 
 // How the history was read.
 struct HistoryRead {
     std::string name;  // as messages name the file: its path, or "(standard input)"
-    std::uint64_t draws = 0;
     ColumnChoice column;
     Order order = Order::kOldestFirst;
     enum class OrderSource { kOption, kIssue, kDate, kAssumed };
@@ -69,32 +72,20 @@ struct ShuffleResult {
     std::array<ShuffleKind, kKindCount> kinds;
 };
 
-struct YearSummary {
-    int year = 0;
-    Summary summary;  // the predictions whose scored draw lies in that year; no verdict
-};
-
 struct AnalysisResult {
     enum class Status { kDone, kFailed, kCancelled };
     Status status = Status::kFailed;
     std::optional<Problem> problem;  // when kFailed
     HistoryRead read;
-    std::vector<Draw> draws;  // as scored: oldest first
+    std::vector<Draw> draws;  // as scored, oldest first, with options.keepDraws only
     Summary summary;
     std::vector<TracePoint> trace;  // up to options.tracePoints points and the last
     std::optional<ShuffleResult> shuffle;
     std::vector<YearSummary> years;  // with options.byYear, oldest first
 };
 
-// How a history is named in messages: its path, or "(standard input)" for "-".
-std::string HistoryName(const std::string& path);
-
-// Reads the file at `path` ("-" for standard input) and analyses it.
-AnalysisResult AnalyseFile(const std::string& path, const AnalysisOptions& options,
-                           const ProgressCallback& progress = {});
-
-// The same for a history already open; `name` names it in messages, `totalBytes` (0 when
-// unknown) is passed on to `progress`. The file stays open.
+// Analyses a history already open; `name` names it in messages, `totalBytes` (0 when unknown)
+// is passed on to `progress`. The file stays open. (AnalysePath opens one by its name.)
 AnalysisResult AnalyseOpenFile(std::FILE* file, const std::string& name,
                                const AnalysisOptions& options,
                                const ProgressCallback& progress = {}, std::uint64_t totalBytes = 0);

@@ -144,6 +144,11 @@ double LogUpperBinomialP(std::uint64_t hits, std::uint64_t trials, double chance
     return Log1p(-std::min(1.0, Exp(b.LogTail(hits - 1, -1))));
 }
 
+double LogLowerBinomialP(std::uint64_t hits, std::uint64_t trials, double chance) {
+    // The misses of the same trials, at the chance of a miss.
+    return hits >= trials ? 0 : LogUpperBinomialP(trials - hits, trials, 1 - chance);
+}
+
 Interval WilsonInterval(std::uint64_t hits, std::uint64_t trials) {
     if (trials == 0)
         return {0, 1};
@@ -155,21 +160,6 @@ Interval WilsonInterval(std::uint64_t hits, std::uint64_t trials) {
         z / (1 + z * z / n) * std::sqrt(rate * (1 - rate) / n + z * z / (4 * n * n));
     // The interval always holds the rate; at 0 or all hits rounding could leave it a hair outside.
     return {std::clamp(centre - half, 0.0, rate), std::clamp(centre + half, rate, 1.0)};
-}
-
-std::vector<double> HolmAdjusted(const std::vector<double>& p) {
-    std::vector<std::size_t> order(p.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return p[a] < p[b]; });
-    std::vector<double> adjusted(p.size());
-    double running = 0;
-    for (std::size_t rank = 0; rank < order.size(); ++rank) {
-        const double scaled = static_cast<double>(p.size() - rank) * p[order[rank]];
-        running = std::max(running, std::min(1.0, scaled));
-        adjusted[order[rank]] = running;
-    }
-    return adjusted;
 }
 
 std::vector<double> LogHolmAdjusted(const std::vector<double>& logP) {

@@ -19,6 +19,9 @@ double LogTwoSidedBinomialP(std::uint64_t hits, std::uint64_t trials, double cha
 double UpperBinomialP(std::uint64_t hits, std::uint64_t trials, double chance);
 double LogUpperBinomialP(std::uint64_t hits, std::uint64_t trials, double chance);
 
+// The one-sided p value for fewer hits than chance gives: P(X <= hits), as a logarithm.
+double LogLowerBinomialP(std::uint64_t hits, std::uint64_t trials, double chance);
+
 struct Interval {
     double low = 0;
     double high = 1;
@@ -29,10 +32,8 @@ struct Interval {
 Interval WilsonInterval(std::uint64_t hits, std::uint64_t trials);
 
 // Holm's step-down adjustment of a family of p values, in their given order: rejecting those
-// with adjusted p below alpha keeps the chance of any false rejection below alpha.
-std::vector<double> HolmAdjusted(const std::vector<double>& p);
-
-// The same on natural logarithms of p values, for p values below the smallest double.
+// with adjusted p below alpha keeps the chance of any false rejection below alpha. On natural
+// logarithms of p values, for p values below the smallest double.
 std::vector<double> LogHolmAdjusted(const std::vector<double>& logP);
 
 }  // namespace backtest

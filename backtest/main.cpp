@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "backtest/analysis.h"
+#include "backtest/open_history.h"
 #include "backtest/plot.h"
 #include "backtest/plot_svg.h"
 #include "backtest/problem.h"
@@ -41,8 +42,6 @@ class Cli {
 
 // Exit status for bad input or a bad command line; nothing is printed on standard output then.
 constexpr int kBadInput = 2;
-// Points per line of the chart, however long the history.
-constexpr std::size_t kPlotPoints = 2000;
 // Each shuffle scores the whole history again.
 constexpr std::uint64_t kMaxShuffles = 1'000'000;
 
@@ -110,19 +109,6 @@ std::optional<std::uint64_t> ParseCount(const QString& text, std::uint64_t low,
 }
 
 namespace {
-
-// The history named on the command line ("-" for standard input), analysed.
-backtest::AnalysisResult Analyse(const QString& path, const backtest::AnalysisOptions& options) {
-    if (path == QLatin1String("-"))
-        return backtest::AnalyseFile("-", options);
-    const std::string name = FileNameForMessages(path);
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenForReading(path), &std::fclose);
-    if (file == nullptr)
-        return backtest::CannotOpen(name, errno);
-    const QFileInfo info(path);
-    return backtest::AnalyseOpenFile(file.get(), name, options, {},
-                                     info.isFile() ? static_cast<std::uint64_t>(info.size()) : 0);
-}
 
 // Why the chart can't be written: in our own words where the reason is plain (no such folder,
 // a folder of that name), as a history that can't be opened is told; else Qt's.
@@ -204,9 +190,11 @@ int main(int argc, char** argv) {
             : Cli::tr("Also draw each kind's running hit rate against its chance into FILE "
                       "(.png)."),
         QStringLiteral("FILE"));
+    const QString defaultSize =
+        QStringLiteral("%1x%2").arg(backtest::kPlotSize.width()).arg(backtest::kPlotSize.height());
     const QCommandLineOption size(QStringLiteral("size"),
                                   Cli::tr("Size of the chart in pixels (default 960x540)."),
-                                  QStringLiteral("WIDTHxHEIGHT"), QStringLiteral("960x540"));
+                                  QStringLiteral("WIDTHxHEIGHT"), defaultSize);
     parser.addOptions({json, column, oldestFirst, newestFirst, shuffle, seed, byYear, plot, size});
 
     if (!parser.parse(QCoreApplication::arguments()))
@@ -261,9 +249,9 @@ int main(int argc, char** argv) {
         return UsageError(Cli::tr("--seed takes a whole number: %1").arg(parser.value(seed)));
     options.seed = *seedValue;
     options.byYear = parser.isSet(byYear);
-    options.tracePoints = parser.isSet(plot) ? kPlotPoints : 0;
+    options.tracePoints = parser.isSet(plot) ? backtest::kPlotPoints : 0;
 
-    const backtest::AnalysisResult result = Analyse(files.front(), options);
+    const backtest::AnalysisResult result = backtest::AnalysePath(files.front(), options);
     if (result.problem)
         return Fail(backtest::TranslatedProblem(*result.problem));
 

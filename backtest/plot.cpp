@@ -90,6 +90,8 @@ class Chart {
             DrawRate(k, rates_, false);
             DrawRate(k, differences_, true);
         }
+        for (const ClampMark& m : clampMarks_)
+            DrawClampMark(m.at, m.side, m.kind);
         DrawLegend();
         p_.setPen(Qt::black);
         p_.drawText(QRectF(0, 0, size.width(), rates_.area.top()), Qt::AlignCenter,
@@ -125,7 +127,8 @@ class Chart {
                         QString::number(std::abs(shown) < 1e-9 ? 0 : shown, 'g', 3) +
                             (scale == 100 ? QStringLiteral("%") : QString()));
         }
-        const double step = TickStep(lastX_, 6);
+        // Whole predictions only: one prediction gets the ticks 0 and 1, not 0 0 0 0 0 1.
+        const double step = std::max(1.0, TickStep(lastX_, 6));
         for (double x = 0; x <= lastX_ + step / 1e6; x += step) {
             const QPointF foot = At(panel, x, panel.low);
             p_.drawLine(foot, foot + QPointF(0, 4));
@@ -202,13 +205,29 @@ class Chart {
     void DrawRate(std::size_t k, const Panel& panel, bool difference) {
         const double c = summary_.kinds[k].chance;
         QPolygonF line;
+        int side = 0;  // of the frame the line was held at: -1 below, 1 above
         for (const TracePoint& t : trace_) {
             const double rate = static_cast<double>(t.hits[k]) / static_cast<double>(t.predictions);
-            line << At(panel, static_cast<double>(t.predictions),
-                       difference ? 100 * (rate - c) : rate);
+            const double value = difference ? 100 * (rate - c) : rate;
+            line << At(panel, static_cast<double>(t.predictions), value);
+            // Where the line runs off the frame it is held at the frame; a triangle pointing
+            // out marks the first point of each such stretch.
+            const int now = value > panel.high ? 1 : value < panel.low ? -1 : 0;
+            if (now != 0 && now != side)
+                clampMarks_.push_back({line.back(), now, k});
+            side = now;
         }
         p_.setPen(QPen(KindColour(k), 1.5));
         p_.drawPolyline(line);
+    }
+
+    void DrawClampMark(QPointF at, int side, std::size_t k) {
+        const double size = p_.fontMetrics().height() * 0.35;
+        p_.setPen(Qt::NoPen);
+        p_.setBrush(KindColour(k));
+        p_.drawPolygon(QPolygonF{at + QPointF(0, -side * size * 1.2), at + QPointF(-size, 0),
+                                 at + QPointF(size, 0)});
+        p_.setBrush(Qt::NoBrush);
     }
 
     void DrawLegend() {
@@ -231,12 +250,29 @@ class Chart {
             p_.drawText(QPointF(x + 26, y + fm.ascent() / 2.0 - 1), text);
             x += 26 + fm.horizontalAdvance(text) + 18;
         }
+        if (!clampMarks_.empty()) {
+            const QString text = Plot::tr("beyond the frame from here");
+            if (x + 26 + fm.horizontalAdvance(text) > differences_.area.right()) {
+                x = differences_.area.left();
+                y += fm.height() * 1.4;
+            }
+            DrawClampMark(QPointF(x + 10, y + fm.height() * 0.2), 1, clampMarks_.front().kind);
+            p_.setPen(Qt::black);
+            p_.drawText(QPointF(x + 26, y + fm.ascent() / 2.0 - 1), text);
+        }
         p_.drawText(QRectF(differences_.area.left(), differences_.area.bottom() + fm.height() + 6,
                            differences_.area.width(), fm.height()),
                     Qt::AlignHCenter, Plot::tr("predictions"));
     }
 
+    struct ClampMark {
+        QPointF at;
+        int side;  // 1 above the frame, -1 below
+        std::size_t kind;
+    };
+
     QPainter& p_;
+    std::vector<ClampMark> clampMarks_;
     const std::vector<TracePoint>& trace_;
     const Summary& summary_;
     Panel rates_;

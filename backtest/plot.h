@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QSize>
 #include <QString>
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -13,6 +14,10 @@
 #include "backtest/scorer.h"
 
 namespace backtest {
+
+// Points kept per line of a chart, however long the history, and a chart's size unless asked.
+inline constexpr std::size_t kPlotPoints = 2000;
+inline constexpr QSize kPlotSize{960, 540};
 
 // Whether `path` names a kind of file WritePlot can write (.png, or .svg where the build has Qt
 // SVG).

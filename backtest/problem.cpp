@@ -27,11 +27,11 @@ std::string SystemReason(int error) {
     return own != nullptr ? own : std::strerror(error);
 }
 
-std::string FormatProblem(const Problem& problem) {
+std::string FormatProblem(const Problem& problem, std::string_view text) {
     std::string out = problem.file;
     if (problem.line > 0)
         out.append(":").append(std::to_string(problem.line));
-    return out + ": " + FillTemplate(ProblemTemplate(problem.kind), problem.args);
+    return out + ": " + FillTemplate(text, problem.args);
 }
 
 }  // namespace backtest

@@ -117,7 +117,13 @@ std::string SystemReason(int error);
 // "%1 ... %2" filled in with `args`.
 std::string FillTemplate(std::string_view text, const std::vector<std::string>& args);
 
-// "FILE:LINE: message" (or "FILE: message") in English.
-std::string FormatProblem(const Problem& problem);
+// "FILE:LINE: message" (or "FILE: message"), the message `text` (a template of the kind, as
+// translated) filled in with the problem's words.
+std::string FormatProblem(const Problem& problem, std::string_view text);
+
+// The same in English.
+inline std::string FormatProblem(const Problem& problem) {
+    return FormatProblem(problem, ProblemTemplate(problem.kind));
+}
 
 }  // namespace backtest

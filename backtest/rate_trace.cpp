@@ -10,8 +10,7 @@ RateTrace::RateTrace(std::size_t capacity)
 }
 
 void RateTrace::Add(const TracePoint& now) {
-    latest_ = now;
-    if (capacity_ == 0 || now.predictions % spacing_ != 0)
+    if (!Wants(now.predictions))
         return;
     points_.push_back(now);
     if (points_.size() < capacity_)
@@ -20,10 +19,11 @@ void RateTrace::Add(const TracePoint& now) {
     std::erase_if(points_, [&](const TracePoint& p) { return p.predictions % spacing_ != 0; });
 }
 
-std::vector<TracePoint> RateTrace::Points() const {
+std::vector<TracePoint> RateTrace::Points(const TracePoint& latest) const {
     std::vector<TracePoint> all = points_;
-    if (latest_.predictions > 0 && (all.empty() || all.back().predictions != latest_.predictions))
-        all.push_back(latest_);
+    if (capacity_ != 0 && latest.predictions > 0 &&
+        (all.empty() || all.back().predictions != latest.predictions))
+        all.push_back(latest);
     return all;
 }
 

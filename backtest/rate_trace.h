@@ -21,15 +21,18 @@ class RateTrace {
     // Keeps at most `capacity` points (at least 2) plus the last one; 0 keeps none.
     explicit RateTrace(std::size_t capacity);
 
+    // Whether a point at this many predictions is kept: the caller makes one only then.
+    bool Wants(std::uint64_t predictions) const {
+        return capacity_ != 0 && (predictions & (spacing_ - 1)) == 0;  // spacing: a power of 2
+    }
     void Add(const TracePoint& now);
-    // The kept points and the latest totals, in order of predictions.
-    std::vector<TracePoint> Points() const;
+    // The kept points and then `latest`, the totals now, in order of predictions.
+    std::vector<TracePoint> Points(const TracePoint& latest) const;
 
   private:
     std::size_t capacity_;
     std::uint64_t spacing_ = 1;
     std::vector<TracePoint> points_;
-    TracePoint latest_;
 };
 
 }  // namespace backtest

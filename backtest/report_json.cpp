@@ -118,12 +118,21 @@ std::string Kind(const KindSummary& k) {
     Object earlier = HalfCounts(k.earlier);
     AddP(earlier, "p", "log10_p", k.earlier.p, k.earlier.logP);
     AddP(earlier, "holm_p", "log10_holm_p", k.earlier.holmP, k.earlier.logHolmP);
-    earlier.Add("found", k.found);
+    earlier.Add("found", k.found).Add("found_below", k.foundBelow);
     o.Raw("earlier_half", earlier.Done());
     Object later = HalfCounts(k.later);
     AddP(later, "p_above", "log10_p_above", k.later.pAbove, k.later.logPAbove);
     later.Add("confirmed", k.betterThanChance);
+    AddP(later, "p_below", "log10_p_below", k.later.pBelow, k.later.logPBelow);
+    later.Add("confirmed_below", k.worseThanChance);
     o.Raw("later_half", later.Done());
+    o.Raw("power", Object()
+                       .Add("edge", Summary::kSizeableEdge)
+                       .Add("power_at_edge", k.sizeableEdgePower)
+                       .Add("power", Summary::kPower)
+                       .Raw("detectable_edge",
+                            k.detectableEdge ? Number(*k.detectableEdge) : std::string("null"))
+                       .Done());
     return o.Done();
 }
 
@@ -155,6 +164,20 @@ const char* OrderSourceName(HistoryRead::OrderSource source) {
     return "assumed";
 }
 
+const char* OutcomeName(Summary::Verdict verdict) {
+    switch (verdict) {
+        case Summary::Verdict::kDataProblem:
+            return "data_problem";
+        case Summary::Verdict::kBetterThanChance:
+            return "better_than_chance";
+        case Summary::Verdict::kTooShortToTell:
+            return "too_short_to_tell";
+        case Summary::Verdict::kLikeChance:
+            break;
+    }
+    return "like_chance";
+}
+
 std::string Year(const YearSummary& y) {
     Object kinds;
     for (std::size_t i = 0; i < kKindCount; ++i) {
@@ -162,6 +185,8 @@ std::string Year(const YearSummary& y) {
         kinds.Raw(kKinds[i].name, Object()
                                       .Add("hits", k.hits)
                                       .Add("rate", k.rate)
+                                      .Add("rate_low", k.rateInterval.low)
+                                      .Add("rate_high", k.rateInterval.high)
                                       .Add("chance", k.chance)
                                       .Add("z", k.z)
                                       .Add("p", k.p)
@@ -183,14 +208,17 @@ std::string FormatJson(const AnalysisResult& r) {
     top.Add("draws", s.draws).Add("predictions", s.predictions);
     Object kinds;
     kinds.Separator(",\n   ");
-    std::vector<std::string> better;
+    std::vector<std::string> better, worse;
     for (std::size_t i = 0; i < kKindCount; ++i) {
         kinds.Raw(kKinds[i].name, Kind(s.kinds[i]));
         if (s.kinds[i].betterThanChance)
             better.push_back(Quoted(kKinds[i].name));
+        if (s.kinds[i].worseThanChance)
+            worse.push_back(Quoted(kKinds[i].name));
     }
     top.Raw("kinds", kinds.Done());
     top.Raw("better_than_chance", List(better));
+    top.Raw("worse_than_chance", List(worse));
     top.Text("file", r.read.name);
     top.Raw("column", Column(r.read.column));
     top.Text("order", r.read.order == Order::kOldestFirst ? "oldest_first" : "newest_first");
@@ -201,6 +229,7 @@ std::string FormatJson(const AnalysisResult& r) {
                            .Add("earlier_predictions", s.earlierPredictions)
                            .Add("later_predictions", s.predictions - s.earlierPredictions)
                            .Add("false_verdict_bound", Summary::kFalseVerdictBound)
+                           .Text("outcome", OutcomeName(s.Outcome()))
                            .Done());
     if (r.shuffle) {
         Object kindShares;

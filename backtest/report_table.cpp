@@ -24,6 +24,12 @@ QString Percent(double fraction) {
     return QString::number(100 * fraction, 'f', 1) + QLatin1Char('%');
 }
 
+// "20.1–35.0%"
+QString Range(const Interval& interval) {
+    return QString::number(100 * interval.low, 'f', 1) + QStringLiteral("–") +
+           Percent(interval.high);
+}
+
 // A p value from its natural logarithm, so that one below every double still shows.
 QString Probability(double p, double logP) {
     if (p >= 1e-4)
@@ -139,7 +145,7 @@ QString YearTable(const std::vector<YearSummary>& years) {
     for (const YearSummary& y : years) {
         QStringList row{QString::number(y.year), QString::number(y.summary.predictions)};
         for (const KindSummary& k : y.summary.kinds)
-            row << Percent(k.rate);
+            row << Report::tr("%1 (%2)").arg(Percent(k.rate), Range(k.rateInterval));
         rows.push_back(row);
     }
     QStringList chance{Report::tr("chance"), QString()};
@@ -154,7 +160,10 @@ QString ShuffleTable(const ShuffleResult& shuffle) {
     QStringList heading{Report::tr("kind")}, shares{Report::tr("share")};
     for (std::size_t i = 0; i < kKindCount; ++i) {
         heading << KindLabel(i);
-        shares << QString::number(shuffle.kinds[i].share, 'f', 3);
+        // None of N shuffles: the share lies below 1 in N + 1, not at 0.
+        shares << (shuffle.kinds[i].atLeastAsExtreme == 0
+                       ? QStringLiteral("< 1/%1").arg(shuffle.shuffles + 1)
+                       : QString::number(shuffle.kinds[i].share, 'f', 3));
     }
     rows.push_back(heading);
     rows.push_back(shares);
@@ -175,6 +184,14 @@ QString Sentences(const QStringList& sentences) {
 
 }  // namespace
 
+QString DetectableEdgeText(const KindSummary& kind) {
+    if (!kind.detectableEdge)
+        return Report::tr("none");
+    // Rounded up, so that the edge given is found at least as often as said.
+    return Report::tr("+%1 points")
+        .arg(std::ceil(1000 * *kind.detectableEdge - 1e-9) / 10, 0, 'f', 1);
+}
+
 std::vector<QStringList> WholeTableRows(const Summary& summary) {
     std::vector<QStringList> rows;
     rows.push_back({Report::tr("kind"), Report::tr("hits"), Report::tr("rate"),
@@ -183,11 +200,9 @@ std::vector<QStringList> WholeTableRows(const Summary& summary) {
     for (std::size_t i = 0; i < kKindCount; ++i) {
         const KindSummary& k = summary.kinds[i];
         rows.push_back({KindLabel(i), QString::number(k.hits), Percent(k.rate),
-                        QString::number(100 * k.rateInterval.low, 'f', 1) + QStringLiteral("–") +
-                            Percent(k.rateInterval.high),
-                        Percent(k.chance), QString::number(k.expected, 'f', 2),
-                        QString::number(k.z, 'f', 2), Probability(k.p, k.logP),
-                        Probability(k.holmP, k.logHolmP)});
+                        Range(k.rateInterval), Percent(k.chance),
+                        QString::number(k.expected, 'f', 2), QString::number(k.z, 'f', 2),
+                        Probability(k.p, k.logP), Probability(k.holmP, k.logHolmP)});
     }
     return rows;
 }
@@ -196,14 +211,16 @@ std::vector<QStringList> HalvesTableRows(const Summary& summary) {
     std::vector<QStringList> rows;
     rows.push_back({Report::tr("kind"), Report::tr("earlier half"), Report::tr("Holm p"),
                     Report::tr("later half"), Report::tr("p (more hits)"),
-                    Report::tr("longest miss run"), Report::tr("by chance, 95 %")});
+                    Report::tr("longest miss run"), Report::tr("by chance, 95 %"),
+                    Report::tr("edge found 80 %")});
     for (std::size_t i = 0; i < kKindCount; ++i) {
         const KindSummary& k = summary.kinds[i];
         rows.push_back({KindLabel(i), Percent(k.earlier.rate), Probability(k.earlier.holmP),
                         Percent(k.later.rate), Probability(k.later.pAbove),
                         QString::number(k.longestMissRun),
                         QString::number(k.missRunReference.low) + QStringLiteral("–") +
-                            QString::number(k.missRunReference.high)});
+                            QString::number(k.missRunReference.high),
+                        DetectableEdgeText(k)});
     }
     return rows;
 }
@@ -217,7 +234,7 @@ QString KindLabel(std::size_t kind) {
 }
 
 QString FormatVerdict(const Summary& summary) {
-    QStringList better, unconfirmed;
+    QStringList better, unconfirmed, worse, wholeOnly, edges, weak;
     for (std::size_t i = 0; i < kKindCount; ++i) {
         const KindSummary& k = summary.kinds[i];
         if (k.betterThanChance)
@@ -229,6 +246,20 @@ QString FormatVerdict(const Summary& summary) {
                                Probability(k.later.pAbove));
         else if (k.found)
             unconfirmed << KindLabel(i);
+        if (k.worseThanChance)
+            worse << Report::tr(
+                         "%1 (earlier half %2 against a chance of %3, Holm p = %4; "
+                         "later half %5, p = %6)")
+                         .arg(KindLabel(i), Percent(k.earlier.rate), Percent(k.chance),
+                              Probability(k.earlier.holmP, k.earlier.logHolmP),
+                              Percent(k.later.rate),
+                              Probability(k.later.pBelow, k.later.logPBelow));
+        if (!k.betterThanChance && !k.worseThanChance && k.holmP < Summary::kAlpha)
+            wholeOnly << Report::tr("%1 (Holm p = %2)")
+                             .arg(KindLabel(i), Probability(k.holmP, k.logHolmP));
+        edges << Report::tr("%1: %2").arg(KindLabel(i), DetectableEdgeText(k));
+        if (k.sizeableEdgePower < Summary::kPower)
+            weak << Report::tr("%1 %2").arg(KindLabel(i), Percent(k.sizeableEdgePower));
     }
     const int luck = static_cast<int>(std::lround(1 / Summary::kFalseVerdictBound));
     const QString method =
@@ -239,20 +270,27 @@ QString FormatVerdict(const Summary& summary) {
             nullptr, kKindNumber)
             .arg(Summary::kAlpha);
     QStringList out;
-    if (better.isEmpty()) {
-        out << Report::tr("Verdict: no kind did better than chance.");
-        if (!unconfirmed.isEmpty())
-            out << Report::tr(
-                       "%1 stood out in the earlier half, and the later half did not "
-                       "confirm it.")
-                       .arg(unconfirmed.join(Report::tr(", ")));
-        out << method
+    const Summary::Verdict verdict = summary.Outcome();
+    if (verdict == Summary::Verdict::kDataProblem) {
+        out << Report::tr(
+                   "Verdict: this history does not look like a true record of the draws: %1 "
+                   "hit less often than chance, in the earlier half and again in the later half "
+                   "alone.")
+                   .arg(worse.join(Report::tr("; ")))
             << Report::tr(
-                   "A fair lottery gives this verdict in at least %1 histories in %2: it "
-                   "is what chance looks like. One history cannot show that a rule works.")
-                   .arg(luck - 1)
-                   .arg(luck);
-    } else {
+                   "On fair draws no rule hits less often than chance, so the fault is likely "
+                   "in the file: its lines are not in the order of the draws, draws are repeated "
+                   "or missing, or the column read is not the winning number (the trial number, "
+                   "say). Check the column and the order named above.")
+            << method;
+        if (!better.isEmpty())
+            out << Report::tr(
+                       "What looks better than chance here (%1) means nothing until the "
+                       "file is right.")
+                       .arg(better.join(Report::tr("; ")));
+        return Sentences(out);
+    }
+    if (verdict == Summary::Verdict::kBetterThanChance) {
         out << Report::tr("Verdict: better than chance in this history: %1.")
                    .arg(better.join(Report::tr("; ")))
             << method
@@ -262,17 +300,56 @@ QString FormatVerdict(const Summary& summary) {
                    "history cannot show that a rule works: the next draw of a fair "
                    "lottery does not depend on the draws before it.")
                    .arg(luck);
+        return Sentences(out);
     }
+    const bool tooShort = verdict == Summary::Verdict::kTooShortToTell;
+    out << (tooShort ? Report::tr("Verdict: no kind did better than chance, but this history is "
+                                  "too short to tell.")
+                     : Report::tr("Verdict: no kind did better than chance."));
+    if (!unconfirmed.isEmpty())
+        out << Report::tr(
+                   "%1 stood out in the earlier half, and the later half did not "
+                   "confirm it.")
+                   .arg(unconfirmed.join(Report::tr(", ")));
+    if (!wholeOnly.isEmpty())
+        out << Report::tr(
+                   "Over the whole history %1 stood out from chance, but not in the "
+                   "earlier half and again in the later half alone, which the verdict "
+                   "asks so that a pattern found is tested on draws it was not found in.")
+                   .arg(wholeOnly.join(Report::tr(", ")));
+    out << method
+        << Report::tr(
+               "The smallest real edge over chance this history finds %1 % of the time: "
+               "%2.")
+               .arg(100 * Summary::kPower)
+               .arg(edges.join(Report::tr(", ")));
+    if (tooShort)
+        out << Report::tr(
+                   "An edge of %1 points is found less than %2 % of the time (%3): too seldom "
+                   "for this verdict to mean that the rules have none. One history cannot show "
+                   "that a rule works.")
+                   .arg(100 * Summary::kSizeableEdge)
+                   .arg(100 * Summary::kPower)
+                   .arg(weak.join(Report::tr(", ")));
+    else
+        out << Report::tr(
+                   "A fair lottery gives this verdict in at least %1 histories in %2: it "
+                   "is what chance looks like. One history cannot show that a rule works.")
+                   .arg(luck - 1)
+                   .arg(luck);
     return Sentences(out);
 }
 
 QString FormatTable(const AnalysisResult& result) {
     const Summary& summary = result.summary;
-    QString out = Report::tr(
-                      "%1 draws, %2 predictions: each made from two draws and scored against "
-                      "the next.")
-                      .arg(summary.draws)
-                      .arg(summary.predictions) +
+    QString out = (summary.predictions == 1
+                       ? Report::tr("%1 draws, 1 prediction: made from two draws and scored "
+                                    "against the next.")
+                             .arg(summary.draws)
+                       : Report::tr("%1 draws, %2 predictions: each made from two draws and "
+                                    "scored against the next.")
+                             .arg(summary.draws)
+                             .arg(summary.predictions)) +
                   QLatin1Char('\n') + HowRead(result.read) + QLatin1String("\n\n");
     out += WholeTable(summary);
     out += QLatin1Char('\n') +
@@ -281,16 +358,26 @@ QString FormatTable(const AnalysisResult& result) {
                "Holm-corrected over the %n kinds.",
                nullptr, kKindNumber) +
            QLatin1String("\n\n");
-    out += Report::tr(
-               "Earlier half: predictions 1 to %1; later half: %2 to %3. Longest miss "
-               "runs beside the range chance alone gives 95 % of histories this long.")
-               .arg(summary.earlierPredictions)
-               .arg(summary.earlierPredictions + 1)
-               .arg(summary.predictions) +
+    out += (summary.earlierPredictions == 0
+                ? Report::tr("One prediction does not split into halves: the earlier half is "
+                             "empty, the later half that prediction.")
+                : Report::tr("Earlier half: predictions 1 to %1; later half: %2 to %3.")
+                      .arg(summary.earlierPredictions)
+                      .arg(summary.earlierPredictions + 1)
+                      .arg(summary.predictions));
+    // A blank between the two sentences in English, none in Chinese.
+    out += (out.back().unicode() < 0x2E80 ? QStringLiteral(" ") : QString()) +
+           Report::tr(
+               "Longest miss runs beside the range chance alone gives 95 % of histories this "
+               "long; last, the smallest edge over its chance a kind could have that this "
+               "history finds 80 % of the time.") +
            QLatin1String("\n\n");
     out += HalvesTable(summary);
     if (!result.years.empty())
-        out += QLatin1Char('\n') + Report::tr("Hit rates by year of the scored draw:") +
+        out += QLatin1Char('\n') +
+               Report::tr(
+                   "Hit rates by year of the scored draw, with their Wilson 95 % "
+                   "intervals:") +
                QLatin1String("\n\n") + YearTable(result.years);
     if (result.shuffle)
         out += QLatin1Char('\n') +
@@ -306,32 +393,17 @@ QString FormatTable(const AnalysisResult& result) {
 }
 
 QString TranslatedProblem(const Problem& problem) {
-    QString text = QCoreApplication::translate("Problem", ProblemTemplate(problem.kind));
-    // Filled in one pass, so that a %2 inside the first word is left alone.
-    QString out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype number = text[i] == QLatin1Char('%') && i + 1 < text.size() &&
-                                         text[i + 1] >= QLatin1Char('1') &&
-                                         text[i + 1] <= QLatin1Char('9')
-                                     ? text[i + 1].unicode() - u'1'
-                                     : -1;
-        if (number >= 0 && static_cast<std::size_t>(number) < problem.args.size()) {
-            // Our own words for a system's reason are translated with the templates; the
-            // rest (a line of the file, a column's name) is left as it is.
-            const std::string& word = problem.args[static_cast<std::size_t>(number)];
-            out += (problem.kind == ProblemKind::kCannotOpen ||
-                    problem.kind == ProblemKind::kCannotRead)
-                       ? QCoreApplication::translate("Problem", word.c_str())
-                       : QString::fromStdString(word);
-            ++i;
-        } else {
-            out += text[i];
-        }
+    // Our own words for a system's reason are translated with the templates; the rest (a line
+    // of the file, a column's name) is left as it is.
+    Problem translated = problem;
+    if (problem.kind == ProblemKind::kCannotOpen || problem.kind == ProblemKind::kCannotRead) {
+        for (std::string& word : translated.args)
+            word = QCoreApplication::translate("Problem", word.c_str()).toStdString();
     }
-    QString where = QString::fromStdString(problem.file);
-    if (problem.line > 0)
-        where += QLatin1Char(':') + QString::number(problem.line);
-    return where + QStringLiteral(": ") + out;
+    const QByteArray text =
+        QCoreApplication::translate("Problem", ProblemTemplate(problem.kind)).toUtf8();
+    return QString::fromStdString(FormatProblem(
+        translated, std::string_view(text.constData(), static_cast<std::size_t>(text.size()))));
 }
 
 }  // namespace backtest

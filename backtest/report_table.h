@@ -25,6 +25,9 @@ QString ReadDescription(const HistoryRead& read);
 std::vector<QStringList> WholeTableRows(const Summary& summary);
 std::vector<QStringList> HalvesTableRows(const Summary& summary);
 
+// The smallest edge over its chance a kind's verdict finds 80 % of the time, as "+6.1 points".
+QString DetectableEdgeText(const KindSummary& kind);
+
 // The verdict and what it is worth, as a paragraph.
 QString FormatVerdict(const Summary& summary);
 

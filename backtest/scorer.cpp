@@ -1,10 +1,14 @@
 #include "backtest/scorer.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "backtest/portable_math.h"
+#include "backtest/power.h"
 #include "banker/banker.h"
 
 namespace backtest {
@@ -19,10 +23,6 @@ DigitSet Digits(std::string_view text) {
     return set;
 }
 
-std::uint32_t Index(const Draw& d) {
-    return static_cast<std::uint32_t>((d[0] - '0') * 100 + (d[1] - '0') * 10 + (d[2] - '0'));
-}
-
 // A random draw's three digits are independent and uniform, so k distinct digits are all absent
 // with probability (1 - k/10)^3. In thousandths this is exact: 1000 - (10 - k)^3.
 std::uint64_t ChanceMilli(DigitSet set) {
@@ -30,98 +30,138 @@ std::uint64_t ChanceMilli(DigitSet set) {
     return 1000 - missing * missing * missing;
 }
 
-// The counts and tests of one half, as the whole history's summary of that half has them.
-HalfSummary HalfOf(const KindSummary& k) {
-    HalfSummary half;
-    half.hits = k.hits;
-    half.predictions = k.predictions;
-    half.rate = k.rate;
-    half.expected = k.expected;
-    half.p = k.p;
-    half.logP = k.logP;
-    half.holmP = k.holmP;
-    half.logHolmP = k.logHolmP;
-    return half;
+// A half's rate, its two-sided p and the one-sided ones each way.
+void TestHalf(HalfSummary& h) {
+    if (h.predictions == 0)
+        return;
+    const auto n = static_cast<double>(h.predictions);
+    const double chance = h.expected / n;
+    h.rate = static_cast<double>(h.hits) / n;
+    h.logP = LogTwoSidedBinomialP(h.hits, h.predictions, chance);
+    h.p = std::min(1.0, Exp(h.logP));
+    h.logPAbove = LogUpperBinomialP(h.hits, h.predictions, chance);
+    h.pAbove = std::min(1.0, Exp(h.logPAbove));
+    h.logPBelow = LogLowerBinomialP(h.hits, h.predictions, chance);
+    h.pBelow = std::min(1.0, Exp(h.logPBelow));
+}
+
+PredictionTable BuildPredictions() {
+    PredictionTable table;
+    // Each draw's lifted digit sum, as the rules lift it, and a draw of each sum.
+    std::array<std::string, PredictionTable::kSums> drawOfSum;
+    for (int n = 0; n < 1000; ++n) {
+        char text[4];
+        std::snprintf(text, sizeof text, "%03d", n);
+        int sum = 0;
+        for (const char c : banker::LiftDraw(text))
+            sum += c - '0';
+        const auto place = static_cast<std::size_t>(sum - 15);  // lifted digits are 5 to 9
+        table.code[static_cast<std::size_t>(n)] =
+            static_cast<DrawCode>(place << kDigitBits | Digits(text));
+        if (drawOfSum.at(place).empty())
+            drawOfSum[place] = text;
+    }
+    for (std::size_t p = 0; p < PredictionTable::kSums; ++p) {
+        for (std::size_t c = 0; c < PredictionTable::kSums; ++c) {
+            const banker::BankerResult r = banker::CalculateBankers(drawOfSum[p], drawOfSum[c]);
+            table.sets[p * PredictionTable::kSums + c] = {
+                static_cast<std::uint16_t>(Digits(r.Gold)),
+                static_cast<std::uint16_t>(Digits(r.Silver)),
+                static_cast<std::uint16_t>(Digits(r.Auxiliary))};
+        }
+    }
+    const auto& first = table.sets.front();
+    for (std::size_t i = 0; i < kKindCount; ++i) {
+        const KindInfo& kind = kKinds[i];
+        table.chanceMilli[i] =
+            ChanceMilli((kind.gold ? first[0] : 0u) | (kind.silver ? first[1] : 0u) |
+                        (kind.auxiliary ? first[2] : 0u));
+        for (unsigned hit = 0; hit < 8; ++hit) {
+            const bool hits = (kind.gold && (hit & 1u) != 0) || (kind.silver && (hit & 2u) != 0) ||
+                              (kind.auxiliary && (hit & 4u) != 0);
+            table.kindHits[hit] =
+                static_cast<std::uint8_t>(table.kindHits[hit] | (hits ? 1u << i : 0u));
+        }
+    }
+    return table;
 }
 
 }  // namespace
 
-Predictor::Sets Predictor::Predict(const Draw& previous, const Draw& current) {
-    if (cache_.empty())
-        cache_.assign(1'000'000, 0);
-    std::uint32_t& packed = cache_[Index(previous) * 1000 + Index(current)];
-    if (packed == 0) {
-        const banker::BankerResult r =
-            banker::CalculateBankers(DrawText(previous), DrawText(current));
-        packed = Digits(r.Gold) | Digits(r.Silver) << 10 | Digits(r.Auxiliary) << 20 | 1u << 30;
-    }
-    const DigitSet gold = packed & 0x3ffu;
-    const DigitSet silver = packed >> 10 & 0x3ffu;
-    const DigitSet auxiliary = packed >> 20 & 0x3ffu;
-    Sets sets{};
-    for (std::size_t i = 0; i < kKindCount; ++i) {
-        const KindInfo& kind = kKinds[i];
-        sets[i] = static_cast<std::uint16_t>((kind.gold ? gold : 0) | (kind.silver ? silver : 0) |
-                                             (kind.auxiliary ? auxiliary : 0));
-    }
-    return sets;
+const PredictionTable& Predictions() {
+    static const PredictionTable table = BuildPredictions();
+    return table;
 }
 
-Scorer::Scorer(std::size_t tracePoints, Predictor* predictor)
-    : trace_(tracePoints), predictor_(predictor != nullptr ? predictor : &own_) {}
+// z of the hits against the chance, with the variance of the binomial law.
+static double Z(std::uint64_t hits, std::uint64_t predictions, std::uint64_t chanceMilli) {
+    // Sums of the predictions' chances times 1000 and variances times 10^6: integers, so that
+    // a chance of 0.271 comes out as exactly that.
+    const double expected = static_cast<double>(chanceMilli * predictions) / 1000;
+    const double variance =
+        static_cast<double>(chanceMilli * (1000 - chanceMilli) * predictions) / 1e6;
+    return variance > 0 ? (static_cast<double>(hits) - expected) / std::sqrt(variance) : 0;
+}
 
-void Scorer::Add(const Draw& next) {
-    ++draws_;
-    if (previous_ && current_) {
-        const Predictor::Sets predicted = predictor_->Predict(*previous_, *current_);
-        const DigitSet drawn = Digits(DrawText(next));
-        ++totals_.predictions;
-        for (std::size_t i = 0; i < kKindCount; ++i) {
-            Tally& t = tallies_[i];
-            const std::uint64_t chance = ChanceMilli(predicted[i]);
-            ++t.predictions;
-            t.chanceMilli += chance;
-            t.varianceMicro += chance * (1000 - chance);
-            if ((predicted[i] & drawn) != 0) {
-                ++t.hits;
-                t.missRun = 0;
-            } else if (++t.missRun > t.longestMissRun) {
-                t.longestMissRun = t.missRun;
-            }
-            totals_.hits[i] = t.hits;
-        }
-        trace_.Add(totals_);
+KindSummary Tested(std::uint64_t hits, std::uint64_t predictions, std::uint64_t chanceMilli) {
+    KindSummary k;
+    k.hits = hits;
+    k.predictions = predictions;
+    k.rateInterval = WilsonInterval(hits, predictions);
+    if (predictions == 0)
+        return k;
+    const auto n = static_cast<double>(predictions);
+    k.rate = static_cast<double>(hits) / n;
+    k.chance = static_cast<double>(chanceMilli * predictions) / (1000 * n);
+    k.expected = static_cast<double>(chanceMilli * predictions) / 1000;
+    k.z = Z(hits, predictions, chanceMilli);
+    // Every prediction of a kind has the same chance: the hits follow a plain binomial law,
+    // and this p is exact.
+    k.logP = LogTwoSidedBinomialP(hits, predictions, k.chance);
+    k.p = std::min(1.0, Exp(k.logP));
+    return k;
+}
+
+Scorer::Scorer(std::size_t tracePoints) : table_(&Predictions()), trace_(tracePoints) {}
+
+TracePoint Scorer::Totals() const {
+    return {predictions_, hits_};
+}
+
+std::vector<TracePoint> Scorer::Trace() const {
+    return trace_.Points(Totals());
+}
+
+std::array<double, kKindCount> ZOf(const std::vector<DrawCode>& draws) {
+    const PredictionTable& table = Predictions();
+    std::array<std::uint64_t, 8> byHit{};  // predictions by which of the three hit
+    for (std::size_t i = 2; i < draws.size(); ++i) {
+        const auto& sets = table.sets[(draws[i - 2] >> kDigitBits) * PredictionTable::kSums +
+                                      (draws[i - 1] >> kDigitBits)];
+        const unsigned drawn = draws[i] & kDigitMask;
+        ++byHit[((sets[0] & drawn) != 0 ? 1u : 0u) | ((sets[1] & drawn) != 0 ? 2u : 0u) |
+                ((sets[2] & drawn) != 0 ? 4u : 0u)];
     }
-    previous_ = current_;
-    current_ = next;
+    const std::uint64_t predictions = draws.size() >= 2 ? draws.size() - 2 : 0;
+    std::array<double, kKindCount> z{};
+    for (std::size_t k = 0; k < kKindCount; ++k) {
+        std::uint64_t hits = 0;
+        for (std::size_t hit = 0; hit < 8; ++hit)
+            hits += (table.kindHits[hit] >> k & 1u) != 0 ? byHit[hit] : 0;
+        z[k] = Z(hits, predictions, table.chanceMilli[k]);
+    }
+    return z;
 }
 
 Summary Scorer::Summarise() const {
     Summary s;
-    s.draws = draws_;
-    s.predictions = totals_.predictions;
+    s.draws = seen_ + predictions_;
+    s.predictions = predictions_;
     std::vector<double> logP;
     for (std::size_t i = 0; i < kKindCount; ++i) {
-        const Tally& t = tallies_[i];
         KindSummary& k = s.kinds[i];
-        k.hits = t.hits;
-        k.predictions = t.predictions;
-        k.longestMissRun = t.longestMissRun;
-        k.rateInterval = WilsonInterval(t.hits, t.predictions);
-        if (t.predictions > 0) {
-            const auto n = static_cast<double>(t.predictions);
-            k.rate = static_cast<double>(t.hits) / n;
-            k.chance = static_cast<double>(t.chanceMilli) / (1000 * n);
-            k.expected = static_cast<double>(t.chanceMilli) / 1000;
-            const double variance = static_cast<double>(t.varianceMicro) / 1e6;
-            k.z =
-                variance > 0 ? (static_cast<double>(t.hits) - k.expected) / std::sqrt(variance) : 0;
-            // The four digits of a prediction are always four different digits, so k, and with
-            // it the chance, is the same for every prediction of a kind (1, 1, 2, 2 and 4
-            // digits): the hits follow a plain binomial law, and this p is exact.
-            k.logP = LogTwoSidedBinomialP(t.hits, t.predictions, k.chance);
-            k.p = std::min(1.0, Exp(k.logP));
-        }
+        k = Tested(hits_[i], predictions_, table_->chanceMilli[i]);
+        k.longestMissRun = longestMissRun_[i];
         logP.push_back(k.logP);
     }
     const std::vector<double> logHolm = LogHolmAdjusted(logP);
@@ -132,84 +172,145 @@ Summary Scorer::Summarise() const {
     return s;
 }
 
-Summary ScoreRange(const std::vector<Draw>& draws, std::size_t firstTarget, std::size_t endTarget,
-                   Predictor& predictor) {
-    Scorer scorer(0, &predictor);
-    if (endTarget > firstTarget && firstTarget >= 2) {
-        for (std::size_t i = firstTarget - 2; i < endTarget; ++i)
-            scorer.Add(draws[i]);
-    }
-    return scorer.Summarise();
+Summary::Verdict Summary::Outcome() const {
+    if (std::ranges::any_of(kinds, [](const KindSummary& k) { return k.worseThanChance; }))
+        return Verdict::kDataProblem;
+    if (std::ranges::any_of(kinds, [](const KindSummary& k) { return k.betterThanChance; }))
+        return Verdict::kBetterThanChance;
+    return TooShort() ? Verdict::kTooShortToTell : Verdict::kLikeChance;
 }
 
-Summary ScoreHistory(const std::vector<Draw>& draws, Predictor& predictor, std::size_t tracePoints,
-                     std::vector<TracePoint>* trace) {
-    return *ScoreHistory(draws, predictor, tracePoints, trace, {});
+bool Summary::TooShort() const {
+    return std::ranges::any_of(kinds,
+                               [](const KindSummary& k) { return k.sizeableEdgePower < kPower; });
 }
 
-std::optional<Summary> ScoreHistory(const std::vector<Draw>& draws, Predictor& predictor,
-                                    std::size_t tracePoints, std::vector<TracePoint>* trace,
-                                    const std::function<bool(std::uint64_t scored)>& keepGoing) {
-    const auto cancelled = [&](std::size_t i) {
-        return keepGoing && i % kScoreCheckEvery == 0 && !keepGoing(i);
-    };
-    // Predictions 0 .. P-1 score the draws 2 .. P+1; the earlier half is the first P / 2. The
-    // scorer's totals at the middle are that half, and the later half what comes after them.
-    const std::size_t predictions = draws.size() >= 2 ? draws.size() - 2 : 0;
-    const std::size_t middle = 2 + predictions / 2;
-    Scorer scorer(tracePoints, &predictor);
-    for (std::size_t i = 0; i < draws.size() && i < middle; ++i) {
-        if (cancelled(i))
-            return std::nullopt;
-        scorer.Add(draws[i]);
+void JudgeHalves(std::array<KindSummary, kKindCount>& kinds) {
+    std::vector<double> logP;
+    for (KindSummary& k : kinds) {
+        TestHalf(k.earlier);
+        TestHalf(k.later);
+        logP.push_back(k.earlier.logP);
     }
-    const Summary earlier = scorer.Summarise();
-    for (std::size_t i = middle; i < draws.size(); ++i) {
-        if (cancelled(i))
-            return std::nullopt;
-        scorer.Add(draws[i]);
-    }
-    Summary s = scorer.Summarise();
-    if (trace != nullptr)
-        *trace = scorer.Trace().Points();
-    if (s.predictions == 0)
-        return s;
-    s.earlierPredictions = earlier.predictions;
-
-    std::vector<double> laterLogP;
-    std::array<KindSummary, kKindCount> later;
+    const std::vector<double> logHolm = LogHolmAdjusted(logP);
+    std::size_t above = 0;
+    std::size_t below = 0;
     for (std::size_t i = 0; i < kKindCount; ++i) {
-        const KindSummary& k = s.kinds[i];
-        KindSummary& l = later[i];
-        l.hits = k.hits - earlier.kinds[i].hits;
-        l.predictions = k.predictions - earlier.kinds[i].predictions;
-        l.expected = k.expected - earlier.kinds[i].expected;
-        if (l.predictions > 0) {
-            l.rate = static_cast<double>(l.hits) / static_cast<double>(l.predictions);
-            l.chance = l.expected / static_cast<double>(l.predictions);
-            l.logP = LogTwoSidedBinomialP(l.hits, l.predictions, l.chance);
-            l.p = std::min(1.0, Exp(l.logP));
+        KindSummary& k = kinds[i];
+        k.earlier.logHolmP = logHolm[i];
+        k.earlier.holmP = std::min(1.0, Exp(logHolm[i]));
+        const bool stands = k.earlier.predictions > 0 && k.earlier.holmP < Summary::kAlpha;
+        const auto hits = static_cast<double>(k.earlier.hits);
+        k.found = stands && hits > k.earlier.expected;
+        k.foundBelow = stands && hits < k.earlier.expected;
+        above += k.found ? 1 : 0;
+        below += k.foundBelow ? 1 : 0;
+    }
+    for (KindSummary& k : kinds) {
+        k.betterThanChance = k.found && k.later.predictions > 0 &&
+                             k.later.pAbove < Summary::kAlpha / static_cast<double>(above);
+        k.worseThanChance = k.foundBelow && k.later.predictions > 0 &&
+                            k.later.pBelow < Summary::kAlpha / static_cast<double>(below);
+    }
+    // What the two tests find when this kind alone is off chance: Holm's first step on the
+    // earlier half, and on the later half the one kind found. Kinds of the same chance share it.
+    const SplitHalfTests tests{kinds.front().earlier.predictions, kinds.front().later.predictions,
+                               Summary::kAlpha / static_cast<double>(kKindCount), Summary::kAlpha};
+    for (std::size_t i = 0; i < kKindCount; ++i) {
+        KindSummary& k = kinds[i];
+        const auto same = std::find_if(kinds.begin(), kinds.begin() + static_cast<long>(i),
+                                       [&](const KindSummary& o) { return o.chance == k.chance; });
+        if (same != kinds.begin() + static_cast<long>(i)) {
+            k.sizeableEdgePower = same->sizeableEdgePower;
+            k.detectableEdge = same->detectableEdge;
+        } else if (k.predictions > 0) {
+            k.sizeableEdgePower = k.chance + Summary::kSizeableEdge <= 1
+                                      ? SplitHalfPower(tests, k.chance, Summary::kSizeableEdge)
+                                      : 0;
+            k.detectableEdge = DetectableEdge(tests, k.chance, Summary::kPower);
         }
     }
-    std::size_t found = 0;
+}
+
+void HistoryScore::Add(DrawCode draw, int year) {
+    ++draws_;
+    const int hit = scorer_.AddCode(draw);
+    if (hit < 0)
+        return;
+    const std::uint64_t at = predictions_++;
+    const std::size_t block = static_cast<std::size_t>(at / (2 * kBlock));
+    if (block == hits_.size())
+        hits_.push_back(std::make_unique<std::uint8_t[]>(kBlock));
+    hits_[block][at / 2 % kBlock] |= static_cast<std::uint8_t>(hit << (at % 2 * 4));
+    if (year != 0) {
+        if (years_.empty() || years_.back().year != year)
+            years_.push_back({year});
+        YearCount& y = years_.back();
+        ++y.predictions;
+        const std::uint8_t kinds = Predictions().kindHits[static_cast<std::size_t>(hit)];
+        for (std::size_t i = 0; i < kKindCount; ++i)
+            y.hits[i] += kinds >> i & 1u;
+    }
+}
+
+Summary HistoryScore::Finish() const {
+    Summary s = scorer_.Summarise();
+    if (s.predictions == 0)
+        return s;
+    // Predictions 0 .. P-1; the earlier half is the first P / 2.
+    s.earlierPredictions = s.predictions / 2;
+    const PredictionTable& table = Predictions();
+    std::array<std::uint64_t, 8> byHit{};  // earlier predictions by which of the three hit
+    for (std::uint64_t at = 0; at < s.earlierPredictions; ++at) {
+        const std::uint8_t byte =
+            hits_[static_cast<std::size_t>(at / (2 * kBlock))][at / 2 % kBlock];
+        ++byHit[byte >> (at % 2 * 4) & 7u];
+    }
     for (std::size_t i = 0; i < kKindCount; ++i) {
+        std::uint64_t hits = 0;
+        for (std::size_t hit = 0; hit < 8; ++hit)
+            hits += (table.kindHits[hit] >> i & 1u) != 0 ? byHit[hit] : 0;
         KindSummary& k = s.kinds[i];
-        const KindSummary& e = earlier.kinds[i];
-        const KindSummary& l = later[i];
-        k.earlier = HalfOf(e);
-        HalfSummary& second = k.later;
-        second = HalfOf(l);
-        second.logPAbove = LogUpperBinomialP(l.hits, l.predictions, l.chance);
-        second.pAbove = std::min(1.0, Exp(second.logPAbove));
-        const bool aboveExpected = static_cast<double>(e.hits) > e.expected;
-        k.found = e.predictions > 0 && (e.holmP < Summary::kAlpha) && aboveExpected;
-        found += k.found ? 1 : 0;
+        const auto expected = [&](std::uint64_t n) {
+            return static_cast<double>(table.chanceMilli[i] * n) / 1000;
+        };
+        const std::uint64_t later = s.predictions - s.earlierPredictions;
+        k.earlier = {.hits = hits,
+                     .predictions = s.earlierPredictions,
+                     .expected = expected(s.earlierPredictions)};
+        k.later = {.hits = k.hits - hits, .predictions = later, .expected = expected(later)};
+        // Kinds of the same chance (gold and silver, auxiliary and gold or silver) share it.
+        const auto same = std::find_if(s.kinds.begin(), s.kinds.begin() + static_cast<long>(i),
+                                       [&](const KindSummary& o) { return o.chance == k.chance; });
+        k.missRunReference = same != s.kinds.begin() + static_cast<long>(i)
+                                 ? same->missRunReference
+                                 : LongestMissRunReference(k.predictions, k.chance);
     }
-    for (KindSummary& k : s.kinds) {
-        k.betterThanChance = k.found && k.later.predictions > 0 &&
-                             k.later.pAbove < Summary::kAlpha / static_cast<double>(found);
-    }
+    JudgeHalves(s.kinds);
     return s;
+}
+
+std::vector<YearSummary> HistoryScore::Years() const {
+    std::vector<YearSummary> years;
+    const PredictionTable& table = Predictions();
+    for (const YearCount& y : years_) {
+        YearSummary& out = years.emplace_back();
+        out.year = y.year;
+        out.summary.predictions = y.predictions;
+        for (std::size_t i = 0; i < kKindCount; ++i)
+            out.summary.kinds[i] = Tested(y.hits[i], y.predictions, table.chanceMilli[i]);
+    }
+    return years;
+}
+
+Summary ScoreHistory(const std::vector<Draw>& draws, std::size_t tracePoints,
+                     std::vector<TracePoint>* trace) {
+    HistoryScore score(tracePoints);
+    for (const Draw& d : draws)
+        score.Add(CodeOf(d));
+    if (trace != nullptr)
+        *trace = score.Trace();
+    return score.Finish();
 }
 
 }  // namespace backtest

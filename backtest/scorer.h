@@ -2,10 +2,11 @@
 // prediction from the first two against the third, for each kind of prediction.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -26,9 +27,11 @@ struct HalfSummary {
     double p = 1;       // exact two-sided binomial
     double holmP = 1;   // the earlier half: p adjusted by Holm's method over the kinds
     double pAbove = 1;  // the later half: one-sided, for more hits than chance gives
-    double logP = 0;    // natural logarithms of the three, finite where they underflow
+    double pBelow = 1;  // the later half: one-sided, for fewer hits than chance gives
+    double logP = 0;    // natural logarithms of the four, finite where they underflow
     double logHolmP = 0;
     double logPAbove = 0;
+    double logPBelow = 0;
 };
 
 struct KindSummary {
@@ -49,6 +52,14 @@ struct KindSummary {
     HalfSummary later;
     bool found = false;             // the earlier half: Holm p below alpha, more hits than expected
     bool betterThanChance = false;  // found, and confirmed on the later half alone
+    // The same two steps the other way: fewer hits than a fair draw record can give.
+    bool foundBelow = false;
+    bool worseThanChance = false;
+    // What the verdict could find in a history this long, with this kind alone off chance: the
+    // chance of finding an edge of Summary::kSizeableEdge, and the smallest edge it finds with
+    // Summary::kPower (none when even hitting every time would not be found).
+    double sizeableEdgePower = 0;
+    std::optional<double> detectableEdge;
 };
 
 struct Summary {
@@ -57,75 +68,168 @@ struct Summary {
     // half finds some kind with probability at most alpha (Holm), and the later half, independent
     // of it, confirms any of those with probability at most alpha (Bonferroni over them).
     static constexpr double kFalseVerdictBound = 0.0025;  // kAlpha squared
+    // A history is long enough to say "no" when it finds an edge this large (5 percentage points
+    // over a kind's chance) with at least this chance, for every kind.
+    static constexpr double kSizeableEdge = 0.05;
+    static constexpr double kPower = 0.8;
     std::uint64_t draws = 0;
     std::uint64_t predictions = 0;
     std::uint64_t earlierPredictions = 0;  // the first half of the predictions, by their order
     std::array<KindSummary, kKindCount> kinds;
+
+    // Some kind would miss an edge of kSizeableEdge more often than 1 - kPower.
+    bool TooShort() const;
+
+    enum class Verdict {
+        kDataProblem,       // some kind hit less often than chance in both halves: not what a
+                            // fair draw record does, whatever the rules
+        kBetterThanChance,  // some kind did better in both halves, and none worse
+        kTooShortToTell,    // no kind did better, but the history would miss a sizeable edge
+        kLikeChance,        // no kind did better, in a history long enough to say so
+    };
+    Verdict Outcome() const;
 };
 
-// The digits each kind predicts from two draws, as bit sets (bit d for digit d). Each of the
-// million pairs of draws is worked out once and then remembered: a shuffle test scores the same
-// pairs many times.
-class Predictor {
-  public:
-    using Sets = std::array<std::uint16_t, kKindCount>;
-    Sets Predict(const Draw& previous, const Draw& current);
+// The verdict from the counts of the halves in each kind's `earlier` and `later` (hits,
+// predictions, expected): the earlier half's exact two-sided tests, Holm-corrected over the
+// kinds, find a kind above or below its chance; the later half alone confirms it in the same
+// direction, one-sided, Bonferroni-corrected over the kinds found in that direction. Also what a
+// history of these halves could find (sizeableEdgePower, detectableEdge).
+void JudgeHalves(std::array<KindSummary, kKindCount>& kinds);
 
-  private:
-    std::vector<std::uint32_t> cache_;  // gold | silver << 10 | auxiliary << 20 | 1 << 30
+// A draw as scoring needs it: the place of its lifted digit sum in the prediction table, and
+// its digits as a bit set (bit d for digit d): kDigitBits bits.
+using DrawCode = std::uint16_t;
+inline constexpr unsigned kDigitBits = 10;
+inline constexpr unsigned kDigitMask = (1u << kDigitBits) - 1;
+
+// The rules as a table small enough for the first-level cache. A prediction depends only on
+// the lifted digit sums of its two draws (three lifted digits of 5 to 9: 13 sums), so the 169
+// pairs of sums are worked out once, by the rules themselves, from one pair of draws each.
+struct PredictionTable {
+    static constexpr std::size_t kSums = 13;
+    std::array<DrawCode, 1000> code{};  // of each draw, by its three digits as a number
+    // Gold, silver and auxiliary digits as bit sets, by previous sum * kSums + current sum.
+    std::array<std::array<std::uint16_t, 3>, kSums * kSums> sets{};
+    // Each kind's chance in thousandths: the rules' four digits always differ (silver lies 2 to
+    // 4 from gold, the auxiliary digits 1), so a kind holds the same number of digits for every
+    // pair, and its chance is the same.
+    std::array<std::uint64_t, kKindCount> chanceMilli{};
+    // The kinds that hit (bit per kind), by which of gold, silver and auxiliary hit (bits 0-2).
+    std::array<std::uint8_t, 8> kindHits{};
 };
+
+// Built from banker::CalculateBankers on first use.
+const PredictionTable& Predictions();
+
+inline DrawCode CodeOf(const Draw& d) {
+    return Predictions()
+        .code[static_cast<std::size_t>((d[0] - '0') * 100 + (d[1] - '0') * 10 + (d[2] - '0'))];
+}
+
+// A kind's counts tested against its chance: rate, interval, expected, z and exact p.
+KindSummary Tested(std::uint64_t hits, std::uint64_t predictions, std::uint64_t chanceMilli);
+
+// Each kind's z for the draws in this order, as Scorer::Summarise gives it: the hits alone,
+// which is what a shuffle needs.
+std::array<double, kKindCount> ZOf(const std::vector<DrawCode>& draws);
 
 class Scorer {
   public:
-    // `tracePoints` bounds the running hit rates kept for a chart; 0 keeps none. A `predictor`
-    // shared between scorers saves working the rules out again.
-    explicit Scorer(std::size_t tracePoints = 0, Predictor* predictor = nullptr);
+    // `tracePoints` bounds the running hit rates kept for a chart; 0 keeps none.
+    explicit Scorer(std::size_t tracePoints = 0);
 
-    void Add(const Draw& next);
-    std::uint64_t Draws() const { return draws_; }
-    // The counts and tests of the whole history; the verdict needs the halves (ScoreHistory).
+    void Add(const Draw& next) { AddCode(CodeOf(next)); }
+    // Which of gold, silver and auxiliary hit (bits 0-2) when the draw completes a prediction,
+    // else -1.
+    int AddCode(DrawCode next) {
+        int hit = -1;
+        if (seen_ >= 2) {
+            const PredictionTable& table = *table_;
+            const auto& sets = table.sets[(previous_ >> kDigitBits) * PredictionTable::kSums +
+                                          (current_ >> kDigitBits)];
+            const unsigned drawn = next & kDigitMask;
+            hit = static_cast<int>(((sets[0] & drawn) != 0 ? 1u : 0u) |
+                                   ((sets[1] & drawn) != 0 ? 2u : 0u) |
+                                   ((sets[2] & drawn) != 0 ? 4u : 0u));
+            Count(table.kindHits[static_cast<std::size_t>(hit)]);
+        } else {
+            ++seen_;
+        }
+        previous_ = current_;
+        current_ = next;
+        return hit;
+    }
+    // The counts and tests of the whole history; the verdict needs the halves (HistoryScore).
     Summary Summarise() const;
-    const RateTrace& Trace() const { return trace_; }
+    // The running totals kept for the chart, and the last.
+    std::vector<TracePoint> Trace() const;
 
   private:
-    struct Tally {
-        std::uint64_t hits = 0;
-        std::uint64_t predictions = 0;
-        // Sums of each prediction's chance times 1000 and of its variance times 10^6: integers,
-        // so that a chance of 0.271 comes out as exactly that.
-        std::uint64_t chanceMilli = 0;
-        std::uint64_t varianceMicro = 0;
-        std::uint64_t missRun = 0;
-        std::uint64_t longestMissRun = 0;
-    };
+    void Count(std::uint8_t kinds) {
+        ++predictions_;
+        // Without branches: hits fall as chance has them, which no branch predictor foresees.
+        for (std::size_t i = 0; i < kKindCount; ++i) {
+            const std::uint64_t hit = kinds >> i & 1u;
+            hits_[i] += hit;
+            missRun_[i] = (missRun_[i] + 1) * (1 - hit);
+            longestMissRun_[i] = std::max(longestMissRun_[i], missRun_[i]);
+        }
+        if (trace_.Wants(predictions_))
+            trace_.Add(Totals());
+    }
+    TracePoint Totals() const;
 
-    std::uint64_t draws_ = 0;
-    std::optional<Draw> previous_;
-    std::optional<Draw> current_;
-    std::array<Tally, kKindCount> tallies_;
-    TracePoint totals_;
+    const PredictionTable* table_;
+    std::uint64_t seen_ = 0;  // draws, up to 2
+    DrawCode previous_ = 0;
+    DrawCode current_ = 0;
+    std::uint64_t predictions_ = 0;
+    std::array<std::uint64_t, kKindCount> hits_{};
+    std::array<std::uint64_t, kKindCount> missRun_{};
+    std::array<std::uint64_t, kKindCount> longestMissRun_{};
     RateTrace trace_;
-    Predictor own_;
-    Predictor* predictor_;
 };
 
-// The whole history scored, its halves scored apart, and the verdict: a kind did better than
-// chance when the earlier half of the predictions finds it (Holm over the kinds, more hits than
-// expected) and the later half alone confirms it in the same direction. `trace`, when given,
-// receives the running totals at up to `tracePoints` points.
-Summary ScoreHistory(const std::vector<Draw>& draws, Predictor& predictor,
-                     std::size_t tracePoints = 0, std::vector<TracePoint>* trace = nullptr);
-// The same, asking `keepGoing` with the number of draws scored so far before every
-// kScoreCheckEvery draws; nothing when it answers false, so that a long history's scoring can be
-// cancelled.
-inline constexpr std::size_t kScoreCheckEvery = 1 << 16;
-std::optional<Summary> ScoreHistory(const std::vector<Draw>& draws, Predictor& predictor,
-                                    std::size_t tracePoints, std::vector<TracePoint>* trace,
-                                    const std::function<bool(std::uint64_t scored)>& keepGoing);
+struct YearSummary {
+    int year = 0;
+    Summary summary;  // the predictions whose scored draw lies in that year; no verdict
+};
 
-// Scores the predictions whose third draw lies in [firstTarget, endTarget), for the halves and
-// for years: the two draws before each come from wherever they lie.
-Summary ScoreRange(const std::vector<Draw>& draws, std::size_t firstTarget, std::size_t endTarget,
-                   Predictor& predictor);
+// A history scored once, fed oldest first: the whole history's counts and, for the verdict's
+// halves, which of gold, silver and auxiliary hit at each prediction (half a byte each); with
+// years given, the counts of each year of the scored draws.
+class HistoryScore {
+  public:
+    explicit HistoryScore(std::size_t tracePoints = 0) : scorer_(tracePoints) {}
+
+    // `year` of the draw, or 0 when years are not asked for.
+    void Add(DrawCode draw, int year = 0);
+    std::uint64_t Draws() const { return draws_; }
+    // The whole history, its halves and the verdict.
+    Summary Finish() const;
+    std::vector<TracePoint> Trace() const { return scorer_.Trace(); }
+    std::vector<YearSummary> Years() const;
+
+  private:
+    static constexpr std::size_t kBlock = 1 << 16;  // bytes of hit bits per block
+    struct YearCount {
+        int year;
+        std::uint64_t predictions = 0;
+        std::array<std::uint64_t, kKindCount> hits{};
+    };
+
+    Scorer scorer_;
+    std::uint64_t draws_ = 0;
+    std::uint64_t predictions_ = 0;
+    // Blocks rather than one array: growing never copies, and the peak stays the size.
+    std::vector<std::unique_ptr<std::uint8_t[]>> hits_;
+    std::vector<YearCount> years_;
+};
+
+// The whole history scored, its halves and the verdict, for draws already in memory (the tests
+// and the simulation); `trace`, when given, receives up to `tracePoints` running totals.
+Summary ScoreHistory(const std::vector<Draw>& draws, std::size_t tracePoints = 0,
+                     std::vector<TracePoint>* trace = nullptr);
 
 }  // namespace backtest

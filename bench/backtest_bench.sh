@@ -11,9 +11,10 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 runs=5
 draws=1000000
+long=10000000  # for the ratios below
 . bench/options.sh
 bench_parse_options "$@"
-[ $quick -eq 1 ] && runs=1 draws=20000
+[ $quick -eq 1 ] && runs=1 draws=20000 long=100000
 
 bench_build mosuan-backtest
 program=$build_dir/backtest/mosuan-backtest
@@ -60,4 +61,54 @@ for name, args in cases:
         rss.append(usage.ru_maxrss / 1024)
     print(f"| {name} | {statistics.median(walls) * 1000:.0f} ms | "
           f"{statistics.median(cpus) * 1000:.0f} ms | {statistics.median(rss):.1f} MiB |")
+PY
+
+# The three ratios the backtest is held to, measured in one run on the same machine: a long
+# history against `wc -l` on the same file, its peak memory against a three-draw history's, and
+# 1000 shuffles of 100,000 draws against the long history's pass.
+/usr/bin/python3 - "$long" "$work/long.csv" <<'PY'
+import random, sys
+draws, path = int(sys.argv[1]), sys.argv[2]
+generator = random.Random(20240101)
+with open(path, "w") as f:
+    f.write("issue,draw\n")
+    for start in range(0, draws, 100000):
+        f.write("".join("%d,%03d\n" % (1000000000 + i, generator.randrange(1000))
+                        for i in range(start, min(draws, start + 100000))))
+PY
+printf '123\n456\n789\n' > "$work/three.csv"
+/usr/bin/python3 tools/make_sample_history.py --draws 100000 --output "$work/shuffled.csv"
+echo
+echo "== ratios (median of $runs runs)"
+/usr/bin/python3 - "$program" "$runs" "$work" "$long" <<'PY'
+import os, statistics, subprocess, sys, time
+program, runs, work, long = sys.argv[1], int(sys.argv[2]), sys.argv[3], int(sys.argv[4])
+env = dict(os.environ, LANG="C.UTF-8")
+
+def measure(command):
+    walls, cpus, rss = [], [], []
+    for _ in range(runs):
+        start = time.monotonic()
+        child = subprocess.Popen(command, stdout=subprocess.DEVNULL, env=env)
+        _, status, usage = os.wait4(child.pid, 0)
+        walls.append(time.monotonic() - start)
+        if status != 0:
+            sys.exit(f"{command}: exit status {status}")
+        cpus.append(usage.ru_utime + usage.ru_stime)
+        rss.append(usage.ru_maxrss / 1024)
+    return statistics.median(walls), statistics.median(cpus), statistics.median(rss)
+
+wc = measure(["wc", "-l", f"{work}/long.csv"])
+pass_ = measure([program, f"{work}/long.csv"])
+three = measure([program, f"{work}/three.csv"])
+shuffle = measure([program, "--shuffle", "1000", f"{work}/shuffled.csv"])
+print(f"| measure | value | target |\n|---|---:|---:|")
+print(f"| {long:,} draws: wall / `wc -l` wall | {pass_[0] / wc[0]:.1f}x "
+      f"({pass_[0] * 1000:.0f} / {wc[0] * 1000:.0f} ms) | 15x |")
+print(f"| {long:,} draws: CPU / `wc -l` CPU | {pass_[1] / max(wc[1], 1e-3):.1f}x "
+      f"({pass_[1] * 1000:.0f} / {wc[1] * 1000:.0f} ms) | 15x |")
+print(f"| {long:,} draws: peak RSS - three draws' | {pass_[2] - three[2]:.1f} MiB "
+      f"({pass_[2]:.1f} - {three[2]:.1f}) | 10 MB |")
+print(f"| --shuffle 1000 on 100,000 draws: CPU / {long:,} draws' CPU | "
+      f"{shuffle[1] / pass_[1]:.2f}x ({shuffle[1] * 1000:.0f} / {pass_[1] * 1000:.0f} ms) | 3x |")
 PY

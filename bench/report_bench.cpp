@@ -78,10 +78,30 @@ int main(int argc, char* argv[]) {
     form.show();
     qint64 ms = 0;
     QPointer<report::ReportWindow> window = report::OpenReport(path, &form);
-    const qint64 gap =
-        LongestGap([&] { return window && window->findChild<QTableWidget*>() != nullptr; }, ms);
-    std::printf("report shown after %lld ms; longest GUI-thread gap meanwhile %lld ms\n",
-                static_cast<long long>(ms), static_cast<long long>(gap));
+    // How long the bar stood at one value, or showed only that it works, once shown.
+    QElapsedTimer still;
+    still.start();
+    int shown = -1;
+    qint64 longestStill = 0;
+    const qint64 gap = LongestGap(
+        [&] {
+            if (auto* bar = window ? window->findChild<QProgressBar*>() : nullptr) {
+                const int value = bar->maximum() == 0 ? -1 : bar->value();
+                if (value != shown || value == -1) {
+                    if (shown != -1)
+                        longestStill = std::max(longestStill, still.elapsed());
+                    shown = value;
+                    still.restart();
+                }
+            }
+            return window && window->findChild<QTableWidget*>() != nullptr;
+        },
+        ms);
+    std::printf(
+        "report shown after %lld ms; longest GUI-thread gap meanwhile %lld ms; the bar "
+        "stood still at most %lld ms\n",
+        static_cast<long long>(ms), static_cast<long long>(gap),
+        static_cast<long long>(std::max(longestStill, still.elapsed())));
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
@@ -102,13 +122,13 @@ int main(int argc, char* argv[]) {
     if (!window.isNull())
         return 1;
 
-    // Closed once read, while the draws are scored, which can't be stopped half-way: the window
-    // goes at once all the same, and its thread ends on its own.
+    // Closed once read, while the verdict is worked out, which can't be stopped half-way: the
+    // window goes at once all the same, and its thread ends on its own.
     window = report::OpenReport(path, &form);
     const qint64 gapToScoring = LongestGap(
         [&] {
             auto* bar = window->findChild<QProgressBar*>();
-            return bar != nullptr && bar->maximum() == 0;
+            return bar != nullptr && bar->value() >= 90;
         },
         ms);
     cancel.restart();

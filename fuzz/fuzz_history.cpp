@@ -64,8 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    backtest::Predictor predictor;
-    const backtest::Summary s = backtest::ScoreHistory(whole.draws, predictor, 16);
+    const backtest::Summary s = backtest::ScoreHistory(whole.draws, 16);
     Check(s.predictions == (whole.draws.size() >= 2 ? whole.draws.size() - 2 : 0));
     for (const backtest::KindSummary& k : s.kinds) {
         Check(k.hits <= k.predictions && k.longestMissRun <= k.predictions);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "backtest/analysis.h"
+#include "backtest/open_history.h"
 #include "backtest/plot.h"
 #include "backtest/plot_svg.h"
 #include "backtest/report_json.h"
@@ -19,9 +20,6 @@
 
 namespace report {
 namespace {
-
-// As many points per line of the chart as the command draws.
-constexpr std::size_t kPlotPoints = 2000;
 
 ReportModel::Table Table(const QString& name, const std::vector<QStringList>& rows) {
     return {name, rows.front(), QList<QStringList>(rows.begin() + 1, rows.end())};
@@ -61,24 +59,20 @@ ReportModel Model(const QString& fileName, backtest::AnalysisResult result) {
 
 ReportOutcome RunBacktest(const QString& path, const ProgressCallback& progress) {
     backtest::AnalysisOptions options;
-    options.tracePoints = kPlotPoints;
-    // Named as the command names the file when given the same path, so that the JSON is the same.
-    const std::string name = FileNameForMessages(path);
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenForReading(path), &std::fclose);
-    if (file == nullptr)
-        return ReportError{backtest::TranslatedProblem(*backtest::CannotOpen(name, errno).problem)};
-    const QFileInfo info(path);
-    const backtest::AnalysisResult result = backtest::AnalyseOpenFile(
-        file.get(), name, options,
-        [&progress](const backtest::Progress& p) {
-            // The bar shows the reading; while the draws are scored it stays full.
-            const double done = p.stage == backtest::Progress::Stage::kScoring ? 1
-                                : p.total > 0
-                                    ? static_cast<double>(p.done) / static_cast<double>(p.total)
-                                    : 0;
+    options.tracePoints = backtest::kPlotPoints;
+    // Opened and named as the command does, so that the JSON is the same.
+    const backtest::AnalysisResult result =
+        backtest::AnalysePath(path, options, [&progress](const backtest::Progress& p) {
+            // Reading, which scores a history that runs oldest first as it goes, fills the bar to
+            // kRead; one that runs newest first is scored after it is read, for the rest.
+            constexpr double kRead = 0.9;
+            const double part =
+                p.total > 0 ? static_cast<double>(p.done) / static_cast<double>(p.total) : 0;
+            const double done = p.stage == backtest::Progress::Stage::kScoring
+                                    ? kRead + (1 - kRead) * part
+                                    : kRead * part;
             return !progress || progress(done);
-        },
-        info.isFile() ? static_cast<std::uint64_t>(info.size()) : 0);
+        });
     switch (result.status) {
         case backtest::AnalysisResult::Status::kDone:
             // A report nobody waits for any more is not made.

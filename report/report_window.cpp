@@ -19,6 +19,7 @@
 #include <utility>
 #include <variant>
 
+#include "backtest/plot.h"
 #include "platform/messagebox.h"
 #include "report/chart_view.h"
 #include "report/file_chooser.h"
@@ -80,6 +81,8 @@ QTableWidget* KindsTable(const ReportModel::Table& model, const QString& name, Q
 
 }  // namespace
 
+const QSize ReportWindow::kChartSize = backtest::kPlotSize;
+
 ReportWindow::ReportWindow(const QString& path, QWidget* owner)
     : QWidget(owner, Qt::Window), path_(path) {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -106,11 +109,9 @@ ReportWindow::ReportWindow(const QString& path, QWidget* owner)
         if (progress_ == nullptr)
             return;
         progress_->setValue(percent);
-        if (percent >= 100) {
-            // Read; the scoring that follows tells no progress, so the bar just shows it works.
+        // Read: what follows is scoring a history that runs newest first, and the verdict.
+        if (percent >= 90)
             reading->setText(QStringLiteral("正在计算…"));
-            progress_->setRange(0, 0);
-        }
     });
     connect(job_, &ReportJob::finished, this, &ReportWindow::Finish);
     QTimer::singleShot(kProgressDelayMs, this, &ReportWindow::ShowProgress);

@@ -24,7 +24,7 @@ class ReportWindow : public QWidget {
     // A reading that ends sooner shows no progress at all, only its report.
     static constexpr int kProgressDelayMs = 300;
     // The size a saved chart has, as the command's.
-    static constexpr QSize kChartSize{960, 540};
+    static const QSize kChartSize;
 
     // Starts reading the history at `path`. The window is owned by `owner` and stands beside
     // it; it shows itself when its progress or its report is ready, and closes itself (after a
@@ -32,7 +32,6 @@ class ReportWindow : public QWidget {
     ReportWindow(const QString& path, QWidget* owner);
     ~ReportWindow() override;
 
-    const QString& Path() const { return path_; }
     // Brings the window to the front, once it shows something.
     void Raise();
 

@@ -134,6 +134,10 @@
         <source>The same as percentage points above chance (shaded: pointwise 95 % band, crossed by chance alone now and then)</source>
         <translation>同上，以高出随机机会的百分点表示（阴影：逐点 95% 区间，单凭运气也会不时越出）</translation>
     </message>
+    <message>
+        <source>beyond the frame from here</source>
+        <translation>从此处起超出边框</translation>
+    </message>
 </context>
 <context>
     <name>Problem</name>
@@ -393,16 +397,84 @@
         </translation>
     </message>
     <message>
-        <source>Earlier half: predictions 1 to %1; later half: %2 to %3. Longest miss runs beside the range chance alone gives 95 % of histories this long.</source>
-        <translation>前半：第 1 到 %1 次预测；后半：第 %2 到 %3 次。最长连空旁是同样长度的历史单凭随机有 95% 落入的范围。</translation>
-    </message>
-    <message>
-        <source>Hit rates by year of the scored draw:</source>
-        <translation>按被对照一期所在年份的命中率：</translation>
-    </message>
-    <message>
         <source>Permutation test: %1 shuffles of the draw order (seed %2); the share of shuffles whose |z| came at least as far from chance as the history&apos;s:</source>
         <translation>置换检验：把开奖顺序打乱 %1 次（种子 %2）；|z| 偏离随机机会至少与原历史同样远的打乱所占比例：</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>+%1 points</source>
+        <translation>+%1 个百分点</translation>
+    </message>
+    <message>
+        <source>edge found 80 %</source>
+        <translation>80% 能发现的优势</translation>
+    </message>
+    <message>
+        <source>%1 (Holm p = %2)</source>
+        <translation>%1（Holm p = %2）</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>Verdict: this history does not look like a true record of the draws: %1 hit less often than chance, in the earlier half and again in the later half alone.</source>
+        <translation>结论：这份历史不像真实的开奖记录：%1命中比随机开奖更少，前半如此，单看后半也如此。</translation>
+    </message>
+    <message>
+        <source>On fair draws no rule hits less often than chance, so the fault is likely in the file: its lines are not in the order of the draws, draws are repeated or missing, or the column read is not the winning number (the trial number, say). Check the column and the order named above.</source>
+        <translation>公平的开奖不会让任何规则命中得比随机更少，所以问题多半出在文件上：各行没有按开奖先后排列、有重复或缺漏的期次，或者读取的那一列不是开奖号码（例如是试机号）。请核对上面所说的列和顺序。</translation>
+    </message>
+    <message>
+        <source>What looks better than chance here (%1) means nothing until the file is right.</source>
+        <translation>在文件改正之前，这里看似比随机更准的（%1）并无意义。</translation>
+    </message>
+    <message>
+        <source>Verdict: no kind did better than chance, but this history is too short to tell.</source>
+        <translation>结论：没有一类预测比随机开奖更准，但这份历史太短，不足以下此结论。</translation>
+    </message>
+    <message>
+        <source>Over the whole history %1 stood out from chance, but not in the earlier half and again in the later half alone, which the verdict asks so that a pattern found is tested on draws it was not found in.</source>
+        <translation>就整份历史而言，%1偏离随机，但并非前半偏离、单看后半也同样偏离；结论要求如此，是为了让发现的规律在未曾用来发现它的开奖上接受检验。</translation>
+    </message>
+    <message>
+        <source>The smallest real edge over chance this history finds %1 % of the time: %2.</source>
+        <translation>这份历史有 %1% 的把握发现的最小真实优势（高出随机机会）：%2。</translation>
+    </message>
+    <message>
+        <source>An edge of %1 points is found less than %2 % of the time (%3): too seldom for this verdict to mean that the rules have none. One history cannot show that a rule works.</source>
+        <translation>高出 %1 个百分点的优势被发现的机会不到 %2%（%3）：太低，这一结论并不说明规则没有优势。单凭一份历史无法证明一条规则有效。</translation>
+    </message>
+    <message>
+        <source>%1 draws, 1 prediction: made from two draws and scored against the next.</source>
+        <translation>%1 期开奖，1 次预测：用两期算出，对照其后一期。</translation>
+    </message>
+    <message>
+        <source>One prediction does not split into halves: the earlier half is empty, the later half that prediction.</source>
+        <translation>只有一次预测，无法分成两半：前半为空，后半就是这一次预测。</translation>
+    </message>
+    <message>
+        <source>Earlier half: predictions 1 to %1; later half: %2 to %3.</source>
+        <translation>前半：第 1 到 %1 次预测；后半：第 %2 到 %3 次。</translation>
+    </message>
+    <message>
+        <source>Longest miss runs beside the range chance alone gives 95 % of histories this long; last, the smallest edge over its chance a kind could have that this history finds 80 % of the time.</source>
+        <translation>最长连空旁是同样长度的历史单凭随机有 95% 落入的范围；最后一列是这份历史有 80% 的把握发现的最小优势（高出该类随机机会）。</translation>
+    </message>
+    <message>
+        <source>Hit rates by year of the scored draw, with their Wilson 95 % intervals:</source>
+        <translation>按被对照一期所在年份的命中率，括号内为 Wilson 95% 区间：</translation>
     </message>
 </context>
 </TS>

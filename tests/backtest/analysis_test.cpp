@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <ostream>
 #include <sstream>
@@ -15,6 +16,9 @@
 #include "steered_history.h"
 
 namespace {
+
+// What seed 1 gives for the first history of the shuffle tests: at least as extreme per kind.
+constexpr std::array<std::uint64_t, backtest::kKindCount> kSeedOneCounts{194, 0, 191, 198, 200};
 
 using backtest::AnalysisOptions;
 using backtest::AnalysisResult;
@@ -70,7 +74,9 @@ class ExportShapes : public testing::TestWithParam<Export> {};
 
 TEST_P(ExportShapes, GiveTheirColumnAndOrder) {
     const Export& e = GetParam();
-    const AnalysisResult r = Analyse(e.text, e.options);
+    AnalysisOptions options = e.options;
+    options.keepDraws = true;
+    const AnalysisResult r = Analyse(e.text, options);
     ASSERT_EQ(r.problem, std::nullopt) << backtest::FormatProblem(*r.problem);
     EXPECT_EQ(r.status, AnalysisResult::Status::kDone);
     EXPECT_EQ(Joined(r.draws), e.draws);
@@ -202,6 +208,26 @@ INSTANTIATE_TEST_SUITE_P(
                kByOption}),
     [](const testing::TestParamInfo<Export>& e) { return e.param.name; });
 
+// Every header name the reader takes for the winning number, beside another three-digit column
+// it would otherwise not choose between.
+TEST(Analysis, EveryDrawColumnNameIsRecognised) {
+    for (const char* name :
+         {"开奖号码",       "开奖号",        "中奖号码",     "中奖号",         "开奖结果",
+          "号码",           "奖号",          "draw",         "Draws",          "Number",
+          "numbers",        "result",        "Results",      "Winning Number", "winning",
+          "Draw Result",    "Drawn Numbers", "draw numbers", "Win Number",     "win numbers",
+          "Winning Numbers"}) {
+        SCOPED_TRACE(name);
+        const AnalysisResult r = Analyse(std::string("期号,") + name +
+                                         ",备注\n2024001,123,456\n2024002,789,012\n"
+                                         "2024003,345,678\n");
+        ASSERT_EQ(r.problem, std::nullopt) << backtest::FormatProblem(*r.problem);
+        EXPECT_EQ(r.read.column.columns, std::vector<std::size_t>{2});
+        EXPECT_EQ(r.read.column.source, kHeader);
+        EXPECT_EQ(r.read.column.name, name);
+    }
+}
+
 TEST(Analysis, NewestFirstScoresTheReversedDraws) {
     const std::vector<backtest::Draw> draws = steered::History(
         steered::Mixed({{steered::kGold, 30}, {steered::kNone, 40}, {steered::kAll, 20}}));
@@ -275,6 +301,41 @@ TEST(Shuffle, SameSeedSameShares) {
     }
 }
 
+// The seed chooses the shuffles: two seeds, two sets of shares; and one seed always gives the
+// same share, on every platform (the shuffles draw their bits from mt19937_64 alone).
+TEST(Shuffle, SeedChoosesTheShuffles) {
+    const std::vector<backtest::Draw> draws = steered::History(
+        steered::Mixed({{steered::kGold, 60}, {steered::kNone, 60}, {steered::kAuxiliary, 60}}));
+    AnalysisOptions options;
+    options.shuffles = 200;
+    std::vector<std::uint64_t> counts[2];
+    for (const std::uint64_t seed : {1u, 2u}) {
+        options.seed = seed;
+        const AnalysisResult r = backtest::AnalyseDraws(draws, options);
+        ASSERT_TRUE(r.shuffle);
+        EXPECT_EQ(r.shuffle->seed, seed);
+        for (const backtest::ShuffleKind& k : r.shuffle->kinds)
+            counts[seed - 1].push_back(k.atLeastAsExtreme);
+    }
+    EXPECT_NE(counts[0], counts[1]);
+    EXPECT_EQ(counts[0],
+              (std::vector<std::uint64_t>{kSeedOneCounts.begin(), kSeedOneCounts.end()}));
+}
+
+// A shuffle exactly as far from chance as the history counts as at least as far: with every draw
+// the same, every shuffle is the history itself.
+TEST(Shuffle, TiesCountAsAtLeastAsExtreme) {
+    AnalysisOptions options;
+    options.shuffles = 30;
+    const AnalysisResult r = backtest::AnalyseDraws(
+        std::vector<backtest::Draw>(50, backtest::Draw{'1', '2', '3'}), options);
+    ASSERT_TRUE(r.shuffle);
+    for (const backtest::ShuffleKind& k : r.shuffle->kinds) {
+        EXPECT_EQ(k.atLeastAsExtreme, 30u);
+        EXPECT_EQ(k.share, 1.0);
+    }
+}
+
 // Draws that follow the rules in order lose that when shuffled: every kind hits every time, and
 // no shuffle comes near.
 TEST(Shuffle, OrderThatMattersIsRare) {
@@ -335,7 +396,8 @@ TEST(Progress, ReportsBytesAndCancels) {
     EXPECT_EQ(calls, 2);
 }
 
-// A long history is scored after it is read; that can be cancelled too, and nothing is reported.
+// A long history that runs newest first is scored after it is read; that can be cancelled too,
+// and nothing is reported.
 TEST(Progress, CountsScoredDrawsAndCancelsWhileScoring) {
     const std::size_t draws = 3 * backtest::kScoreCheckEvery;
     std::string text;
@@ -344,7 +406,7 @@ TEST(Progress, CountsScoredDrawsAndCancelsWhileScoring) {
     std::vector<std::uint64_t> scored;
     std::istringstream in(text);
     const AnalysisResult r = backtest::AnalyseStream(
-        in, "h.csv", {},
+        in, "h.csv", Ordered(kNewest),
         [&](const backtest::Progress& p) {
             if (p.stage != backtest::Progress::Stage::kScoring)
                 return true;

@@ -5,7 +5,9 @@ Usage: backtest_cli_test.py PROGRAM SAMPLE_HISTORY
 """
 
 import json
+import math
 import os
+import random
 import re
 import struct
 import subprocess
@@ -36,8 +38,11 @@ class Reports(unittest.TestCase):
 
     def test_json_shape_and_arithmetic(self):
         r = self.report
-        self.assertEqual(list(r), ["draws", "predictions", "kinds", "better_than_chance", "file",
-                                   "column", "order", "order_from", "verdict"])
+        self.assertEqual(list(r), ["draws", "predictions", "kinds", "better_than_chance",
+                                   "worse_than_chance", "file", "column", "order", "order_from",
+                                   "verdict"])
+        # A thousand draws would find an edge of 5 points less than 80 % of the time.
+        self.assertEqual(r["verdict"]["outcome"], "too_short_to_tell")
         self.assertEqual(r["column"], {"columns": [3], "name": "draw", "chosen_by": "header"})
         self.assertEqual((r["order"], r["order_from"]), ("oldest_first", "issue"))
         self.assertEqual(r["verdict"]["false_verdict_bound"], 0.0025)
@@ -47,7 +52,11 @@ class Reports(unittest.TestCase):
             self.assertEqual(list(k), ["hits", "predictions", "rate", "chance", "expected", "z",
                                        "p", "longest_miss_run", "rate_interval", "log10_p",
                                        "holm_p", "log10_holm_p", "miss_run_reference",
-                                       "earlier_half", "later_half"])
+                                       "earlier_half", "later_half", "power"])
+            power = k["power"]
+            self.assertEqual((power["edge"], power["power"]), (0.05, 0.8))
+            self.assertTrue(0 < power["power_at_edge"] < 0.8)
+            self.assertTrue(0.05 < power["detectable_edge"] < 0.1)
             self.assertTrue(k["p"] <= k["holm_p"] <= 1)
             self.assertAlmostEqual(10 ** k["log10_p"], k["p"], places=12)
             self.assertTrue(k["rate_interval"]["low"] < k["rate"] < k["rate_interval"]["high"])
@@ -93,8 +102,11 @@ class Reports(unittest.TestCase):
             self.assertEqual(cells[5], "%.2f" % k["z"])
             self.assertEqual(cells[6], "%.4f" % k["p"])
             self.assertEqual(cells[7], self.HOLM[i])
-            cells = halves[label][-6:]
+            cells = halves[label][-8:]
             self.assertEqual(cells[0], "%.1f%%" % (100 * k["earlier_half"]["rate"]))
+            # The edge found 80 % of the time, in points, rounded up.
+            self.assertEqual(float(cells[6]),
+                             math.ceil(1000 * k["power"]["detectable_edge"] - 1e-9) / 10)
             self.assertEqual(cells[2], "%.1f%%" % (100 * k["later_half"]["rate"]))
             self.assertEqual(int(cells[4]), self.LONGEST[i])
             self.assertEqual(int(cells[4]), k["longest_miss_run"])
@@ -111,13 +123,11 @@ class Reports(unittest.TestCase):
         self.assertEqual(lines[3].split(), ["kind", "hits", "rate", "95", "%", "interval",
                                             "chance", "expected", "z", "p", "Holm", "p"])
         self.check_numbers(rows, halves, ["gold", "silver", "auxiliary", "gold or silver", "any"])
-        self.assertEqual(
-            lines[-1],
-            "Verdict: no kind did better than chance. Each kind is tested on the earlier half of "
-            "the predictions (exact two-sided binomial tests, Holm-corrected over the 5 kinds, "
-            "alpha = 0.05) and what stands out there must recur on the later half alone, in the "
-            "same direction. A fair lottery gives this verdict in at least 399 histories in 400: "
-            "it is what chance looks like. One history cannot show that a rule works.")
+        self.assertTrue(lines[-1].startswith(
+            "Verdict: no kind did better than chance, but this history is too short to tell. "),
+            lines[-1])
+        self.assertIn("An edge of 5 points is found less than 80 % of the time (gold ", lines[-1])
+        self.assertNotIn("what chance looks like", lines[-1])
 
     def test_chinese_table_in_a_chinese_locale(self):
         lines, rows, halves = self.table_rows("zh_CN.UTF-8")
@@ -125,8 +135,9 @@ class Reports(unittest.TestCase):
         self.assertTrue(lines[1].startswith("读取：开奖号码取自第 3"), lines[1])
         self.assertEqual(lines[3].split()[:3], ["类别", "命中", "命中率"])
         self.check_numbers(rows, halves, ["金胆", "银胆", "辅助胆码", "金胆或银胆", "任一胆码"])
-        self.assertTrue(lines[-1].startswith("结论：没有一类预测比随机开奖更准。"), lines[-1])
-        self.assertIn("公平的开奖每 400 份历史中至少有 399 份得出这一结论", lines[-1])
+        self.assertTrue(lines[-1].startswith("结论：没有一类预测比随机开奖更准，但这份历史太短"),
+                        lines[-1])
+        self.assertNotIn("公平的开奖每 400 份历史中至少有 399 份得出这一结论", lines[-1])
         self.assertIn("单凭一份历史无法证明一条规则有效", lines[-1])
         # Wide characters take two columns: the rows line up on screen.
         widths = {sum(2 if ord(ch) > 0x2E80 else 1 for ch in line) for line in lines[3:9]}
@@ -184,11 +195,93 @@ class Reports(unittest.TestCase):
         table = run("--by-year", "--shuffle", "20", SAMPLE).stdout.decode("utf-8")
         self.assertIn("Hit rates by year", table)
         self.assertIn("Permutation test: 20 shuffles", table)
+        # Each year's rate with its interval.
+        year = next(line for line in table.splitlines() if line.startswith("2022 "))
+        gold = next(y for y in report["by_year"] if y["year"] == 2022)["kinds"]["gold"]
+        self.assertIn("%.1f%% (%.1f–%.1f%%)" % (100 * gold["rate"], 100 * gold["rate_low"],
+                                                 100 * gold["rate_high"]), year)
+
+    def shares(self, *args):
+        done = run("--json", "--shuffle", "200", *args, SAMPLE)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        shuffle = json.loads(done.stdout)["shuffle"]
+        return [shuffle["kinds"][name]["at_least_as_extreme"] for name in KINDS], shuffle["seed"]
+
+    def test_seed_chooses_the_shuffles(self):
+        one, seed = self.shares("--seed", "1")
+        self.assertEqual(seed, 1)
+        self.assertEqual(self.shares()[0], one)  # 1 is the default
+        two, seed = self.shares("--seed", "2")
+        self.assertEqual(seed, 2)
+        self.assertNotEqual(one, two)
+        self.assertEqual(one, self.SEED_ONE)
+
+    # Seed 1's 200 shuffles of the sample, as every build gives them.
+    SEED_ONE = [105, 158, 155, 72, 180]
 
     def test_standard_input(self):
         with open(SAMPLE, "rb") as f:
             done = run("--json", "-", stdin=f.read())
         self.assertEqual(json.loads(done.stdout), dict(self.report, file="(standard input)"))
+
+
+class Verdicts(unittest.TestCase):
+    def report(self, lines, *args, lang="C.UTF-8"):
+        with tempfile.NamedTemporaryFile("w", suffix=".csv", encoding="utf-8") as f:
+            f.write("".join(line + "\n" for line in lines))
+            f.flush()
+            done = run(*args, f.name, lang=lang)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            return done.stdout.decode("utf-8")
+
+    def test_a_long_fair_history_looks_like_chance(self):
+        generator = random.Random(3)
+        table = self.report(["%03d" % generator.randrange(1000) for _ in range(6000)])
+        verdict = table.splitlines()[-1]
+        self.assertTrue(verdict.startswith("Verdict: no kind did better than chance. "), verdict)
+        self.assertIn("it is what chance looks like", verdict)
+        self.assertIn("The smallest real edge over chance this history finds 80 % of the time: "
+                      "gold: +", verdict)
+
+    # The same draws one after the other: no prediction from two equal draws hits the third.
+    REPEATED = ["%03d" % (111 * (i // 2 % 10)) for i in range(900)]
+
+    def test_far_fewer_hits_than_chance_is_a_fault_of_the_file(self):
+        table = self.report(self.REPEATED)
+        verdict = table.splitlines()[-1]
+        self.assertTrue(verdict.startswith("Verdict: this history does not look like a true "
+                                           "record of the draws: "), verdict)
+        for cause in ("not in the order of the draws", "repeated or missing",
+                      "not the winning number"):
+            self.assertIn(cause, verdict)
+        self.assertNotIn("what chance looks like", verdict)
+        chinese = self.report(self.REPEATED, lang="zh_CN.UTF-8").splitlines()[-1]
+        self.assertTrue(chinese.startswith("结论：这份历史不像真实的开奖记录"), chinese)
+
+    def test_whole_history_holm_without_a_verdict_says_why(self):
+        # Repeated draws in the earlier half only: far from chance over the whole history, but
+        # not in the later half, so no verdict; one sentence says why.
+        generator = random.Random(5)
+        lines = self.REPEATED[:450] + ["%03d" % generator.randrange(1000) for _ in range(450)]
+        report = json.loads(self.report(lines, "--json"))
+        self.assertLess(report["kinds"]["gold"]["holm_p"], 0.05)
+        self.assertEqual(report["worse_than_chance"], [])
+        verdict = self.report(lines).splitlines()[-1]
+        self.assertTrue(verdict.startswith("Verdict: no kind did better than chance"), verdict)
+        self.assertIn("Over the whole history gold (Holm p = ", verdict)
+        self.assertIn("but not in the earlier half and again in the later half alone", verdict)
+
+    def test_one_prediction(self):
+        table = self.report(["123", "456", "789"], "--shuffle", "10")
+        lines = table.splitlines()
+        self.assertEqual(lines[0], "3 draws, 1 prediction: made from two draws and scored "
+                         "against the next.")
+        self.assertIn("One prediction does not split into halves", table)
+        self.assertNotIn("1 to 0", table)
+        self.assertIn("this history is too short to tell", lines[-1])
+        # Where no shuffle came as far from chance as the history, the share is below 1 in 11.
+        shares = self.report(["%03d" % (111 * (i % 10)) for i in range(60)], "--shuffle", "10")
+        self.assertIn("< 1/11", shares)
 
 
 class Charts(unittest.TestCase):
@@ -220,6 +313,29 @@ class Charts(unittest.TestCase):
                 else:
                     self.assertEqual(data[:8], b"\x89PNG\r\n\x1a\n")
                     self.assertEqual(struct.unpack(">II", data[16:24]), (width, height))
+
+
+    @staticmethod
+    def texts(path):
+        root = ET.parse(path).getroot()
+        return ["".join(t.itertext()).strip()
+                for t in root.iter("{http://www.w3.org/2000/svg}text")]
+
+    def test_lines_held_at_the_frame_are_marked(self):
+        with tempfile.TemporaryDirectory() as d:
+            # The sample's first predictions lie far beyond the lower panel's frame.
+            chart = os.path.join(d, "chart.svg")
+            self.assertEqual(run("--plot", chart, SAMPLE).returncode, 0)
+            self.assertIn("beyond the frame from here", self.texts(chart))
+            # One prediction: nothing beyond the frame, and the ticks of whole predictions only.
+            three = os.path.join(d, "three.csv")
+            with open(three, "w") as f:
+                f.write("123\n456\n789\n")
+            self.assertEqual(run("--plot", chart, three).returncode, 0)
+            texts = self.texts(chart)
+            self.assertNotIn("beyond the frame from here", texts)
+            ticks = texts[texts.index("100%") + 1:texts.index("running hit rate")]
+            self.assertEqual(ticks, ["0", "1"])
 
 
 class Errors(unittest.TestCase):

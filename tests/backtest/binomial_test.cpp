@@ -90,35 +90,37 @@ TEST(TwoSidedBinomialP, StableForAMillionPredictions) {
     EXPECT_EQ(TwoSidedBinomialP(0, n, 0.271), 0.0);
 }
 
-TEST(HolmAdjusted, StepsDownAndStaysMonotone) {
-    // Sorted 0.005, 0.01, 0.03, 0.04, 0.5 times 5, 4, 3, 2, 1; each at least the one before.
-    const std::vector<double> adjusted = backtest::HolmAdjusted({0.01, 0.04, 0.03, 0.005, 0.5});
-    const std::vector<double> expected{0.04, 0.09, 0.09, 0.025, 0.5};
+// Holm's adjustment as the verdict makes it, on logarithms, read back as p values.
+std::vector<double> HolmAdjusted(const std::vector<double>& p) {
+    std::vector<double> logP;
+    for (const double v : p)
+        logP.push_back(std::log(v));
+    std::vector<double> adjusted;
+    for (const double v : backtest::LogHolmAdjusted(logP))
+        adjusted.push_back(std::exp(v));
+    return adjusted;
+}
+
+void ExpectNear(const std::vector<double>& adjusted, const std::vector<double>& expected) {
     ASSERT_EQ(adjusted.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
-        EXPECT_NEAR(adjusted[i], expected[i], 1e-15) << i;
-    EXPECT_EQ(backtest::HolmAdjusted({0.3, 0.9}), (std::vector<double>{0.6, 0.9}));
+        EXPECT_NEAR(adjusted[i], expected[i], 1e-14) << i;
+}
+
+TEST(HolmAdjusted, StepsDownAndStaysMonotone) {
+    // Sorted 0.005, 0.01, 0.03, 0.04, 0.5 times 5, 4, 3, 2, 1; each at least the one before.
+    ExpectNear(HolmAdjusted({0.01, 0.04, 0.03, 0.005, 0.5}), {0.04, 0.09, 0.09, 0.025, 0.5});
+    ExpectNear(HolmAdjusted({0.3, 0.9}), {0.6, 0.9});
 }
 
 // Adjusted values above 1 are cut to 1: 0.6 x 2 and 0.7 x 1 would both exceed it.
 TEST(HolmAdjusted, NeverAboveOne) {
-    EXPECT_EQ(backtest::HolmAdjusted({0.6, 0.7}), (std::vector<double>{1.0, 1.0}));
+    ExpectNear(HolmAdjusted({0.6, 0.7}), {1.0, 1.0});
     // 0.02 x 3, then 0.3 x 2 = 0.6, and 0.4 x 1 lifted to the 0.6 before it.
-    const std::vector<double> adjusted = backtest::HolmAdjusted({0.4, 0.02, 0.3});
-    EXPECT_NEAR(adjusted[0], 0.6, 1e-15);
-    EXPECT_NEAR(adjusted[1], 0.06, 1e-15);
-    EXPECT_NEAR(adjusted[2], 0.6, 1e-15);
+    ExpectNear(HolmAdjusted({0.4, 0.02, 0.3}), {0.6, 0.06, 0.6});
 }
 
-TEST(LogHolmAdjusted, AgreesWithHolmAndReachesBelowDoubles) {
-    const std::vector<double> p{0.01, 0.04, 0.03, 0.005, 0.5, 0.6};
-    std::vector<double> logP;
-    for (const double v : p)
-        logP.push_back(std::log(v));
-    const std::vector<double> plain = backtest::HolmAdjusted(p);
-    const std::vector<double> logs = backtest::LogHolmAdjusted(logP);
-    for (std::size_t i = 0; i < p.size(); ++i)
-        EXPECT_NEAR(std::exp(logs[i]), plain[i], 1e-14) << i;
+TEST(LogHolmAdjusted, ReachesBelowDoubles) {
     const std::vector<double> tiny = backtest::LogHolmAdjusted({-2000.0, -1.0});
     EXPECT_NEAR(tiny[0], -2000.0 + std::log(2.0), 1e-9);
     EXPECT_EQ(tiny[1], -1.0);  // e^-1 times 1, above the one before it

@@ -18,9 +18,10 @@ TEST(FairLottery, VerdictAlmostNeverSaysBetterThanChance) {
     const int histories = asked != nullptr ? std::atoi(asked) : 1000;
     constexpr std::size_t kDraws = 7700;
     std::mt19937_64 random(20241215);
-    backtest::Predictor predictor;
     std::vector<backtest::Draw> draws(kDraws);
     int better = 0;
+    int faulty = 0;  // called a data problem: as rare as "better", by the same argument
+    int tooShort = 0;
     int found = 0;
     int rawHolm = 0;  // what the whole history's Holm test alone would have flagged
     for (int h = 0; h < histories; ++h) {
@@ -30,7 +31,7 @@ TEST(FairLottery, VerdictAlmostNeverSaysBetterThanChance) {
             d = {static_cast<char>('0' + bits % 10), static_cast<char>('0' + bits / 10 % 10),
                  static_cast<char>('0' + bits / 100 % 10)};
         }
-        const backtest::Summary s = backtest::ScoreHistory(draws, predictor);
+        const backtest::Summary s = backtest::ScoreHistory(draws);
         bool anyBetter = false, anyFound = false, anyRaw = false;
         for (const backtest::KindSummary& k : s.kinds) {
             anyBetter |= k.betterThanChance;
@@ -38,12 +39,15 @@ TEST(FairLottery, VerdictAlmostNeverSaysBetterThanChance) {
             anyRaw |= k.holmP < backtest::Summary::kAlpha && k.z > 0;
         }
         better += anyBetter ? 1 : 0;
+        faulty += s.Outcome() == backtest::Summary::Verdict::kDataProblem ? 1 : 0;
+        tooShort += s.TooShort() ? 1 : 0;
         found += anyFound ? 1 : 0;
         rawHolm += anyRaw ? 1 : 0;
     }
     std::cout << "fair histories of " << kDraws << " draws: " << histories << "\n"
               << "  \"better than chance\": " << better << " (" << 100.0 * better / histories
               << " %)\n"
+              << "  a data problem: " << faulty << " (" << 100.0 * faulty / histories << " %)\n"
               << "  found in the earlier half alone: " << found << " (" << 100.0 * found / histories
               << " %)\n"
               << "  whole-history Holm test alone, above chance: " << rawHolm << " ("
@@ -51,6 +55,9 @@ TEST(FairLottery, VerdictAlmostNeverSaysBetterThanChance) {
     RecordProperty("better_than_chance", better);
     RecordProperty("histories", histories);
     EXPECT_LE(better * 100, histories);
+    EXPECT_LE(faulty * 100, histories);
+    // 22 years are long enough to find a 5-point edge of every kind 80 % of the time.
+    EXPECT_EQ(tooShort, 0);
     // The earlier half alone is a Holm test at 5 %: it finds something in at most 5 % of them,
     // give or take the noise of the count.
     EXPECT_LE(found * 100, histories * 7);

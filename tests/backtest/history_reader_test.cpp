@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -62,7 +63,12 @@ FileRead ReadText(const std::string& text, const std::string& column = {}) {
 std::optional<std::string> AnalyseMessage(const std::string& path, const std::string& column = {}) {
     backtest::AnalysisOptions options;
     options.column = column;
-    const backtest::AnalysisResult result = backtest::AnalyseFile(path, options);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    const backtest::AnalysisResult result = file != nullptr
+                                                ? backtest::AnalyseOpenFile(file, path, options)
+                                                : backtest::CannotOpen(path, errno);
+    if (file != nullptr)
+        std::fclose(file);
     if (!result.problem)
         return std::nullopt;
     return backtest::FormatProblem(*result.problem);
@@ -239,7 +245,9 @@ TEST(HistoryFile, MissingFileAndDirectoryAreNamed) {
     EXPECT_EQ(AnalyseMessage("/nonexistent/history.csv"),
               "/nonexistent/history.csv: cannot open: no such file or folder");
     const std::string directory = std::filesystem::temp_directory_path().string();
-    EXPECT_EQ(AnalyseMessage(directory), directory + ": cannot open: it is a folder, not a file");
+    // Open, a folder fails on its first read; the command and the window refuse it already when
+    // they open it (AnalysePath, tested with the command).
+    EXPECT_EQ(AnalyseMessage(directory), directory + ": cannot read: it is a folder, not a file");
 }
 
 TEST(HistoryFile, TooFewDraws) {

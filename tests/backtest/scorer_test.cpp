@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdio>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -49,9 +54,9 @@ TEST(Scorer, HandWorkedHistory) {
     const Summary s = Score({"080", "043", "123", "000"});
     EXPECT_EQ(s.draws, 4u);
     EXPECT_EQ(s.predictions, 2u);
-    const std::vector<std::uint64_t> hits{0, 1, 1, 1, 1};
-    const std::vector<std::uint64_t> longestMisses{2, 1, 1, 1, 1};
-    const std::vector<int> digits{1, 1, 2, 2, 4};
+    const std::array<std::uint64_t, backtest::kKindCount> hits{0, 1, 1, 1, 1};
+    const std::array<std::uint64_t, backtest::kKindCount> longestMisses{2, 1, 1, 1, 1};
+    const std::array<int, backtest::kKindCount> digits{1, 1, 2, 2, 4};
     for (std::size_t i = 0; i < backtest::kKindCount; ++i) {
         const KindSummary& k = s.kinds[i];
         EXPECT_EQ(k.hits, hits[i]) << backtest::kKinds[i].name;
@@ -71,8 +76,7 @@ TEST(Scorer, HandWorkedHistory) {
 }
 
 Summary Verdict(const std::vector<Draw>& draws) {
-    backtest::Predictor predictor;
-    return backtest::ScoreHistory(draws, predictor);
+    return backtest::ScoreHistory(draws);
 }
 
 // Every kind hits every time, in both halves: found and confirmed for all five.
@@ -135,9 +139,9 @@ TEST(Verdict, HolmStepAndClamp) {
                                                                {steered::kSilverAux, 75},
                                                                {steered::kGoldSilver, 13},
                                                                {steered::kNone, 89}})));
-    const std::vector<std::uint64_t> hits{96, 129, 195, 205, 311};
-    const std::vector<double> p{0.17695, 0.02428, 1.0, 0.34207, 0.76129};
-    const std::vector<double> holm{0.70780, 0.12140, 1.0, 1.0, 1.0};
+    const std::array<std::uint64_t, backtest::kKindCount> hits{96, 129, 195, 205, 311};
+    const std::array<double, backtest::kKindCount> p{0.17695, 0.02428, 1.0, 0.34207, 0.76129};
+    const std::array<double, backtest::kKindCount> holm{0.70780, 0.12140, 1.0, 1.0, 1.0};
     for (std::size_t i = 0; i < backtest::kKindCount; ++i) {
         EXPECT_EQ(s.kinds[i].hits, hits[i]) << backtest::kKinds[i].name;
         EXPECT_NEAR(s.kinds[i].p, p[i], 5e-6) << backtest::kKinds[i].name;
@@ -146,6 +150,148 @@ TEST(Verdict, HolmStepAndClamp) {
         EXPECT_LE(s.kinds[i].holmP, 1.0);
         EXPECT_FALSE(s.kinds[i].betterThanChance);
     }
+}
+
+// The table holds the rules: for every pair of draws, the digits the rules give, and for every
+// kind the same number of digits, so the same chance.
+TEST(PredictionTable, GivesTheRulesDigitsForEveryPairOfDraws) {
+    const backtest::PredictionTable& table = backtest::Predictions();
+    const auto digits = [](const std::string& text) {
+        unsigned set = 0;
+        for (const char c : text)
+            set |= 1u << (c - '0');
+        return set;
+    };
+    for (int previous = 0; previous < 1000; ++previous) {
+        for (int current = previous % 3; current < 1000; current += 3) {  // a third, shifted by row
+            char p[4], c[4];
+            std::snprintf(p, sizeof p, "%03d", previous);
+            std::snprintf(c, sizeof c, "%03d", current);
+            const banker::BankerResult r = banker::CalculateBankers(p, c);
+            const auto& sets =
+                table
+                    .sets[(table.code[static_cast<std::size_t>(previous)] >> backtest::kDigitBits) *
+                              backtest::PredictionTable::kSums +
+                          (table.code[static_cast<std::size_t>(current)] >> backtest::kDigitBits)];
+            ASSERT_EQ(sets[0], digits(r.Gold)) << p << " " << c;
+            ASSERT_EQ(sets[1], digits(r.Silver)) << p << " " << c;
+            ASSERT_EQ(sets[2], digits(r.Auxiliary)) << p << " " << c;
+        }
+        ASSERT_EQ(table.code[static_cast<std::size_t>(previous)] & backtest::kDigitMask,
+                  digits(std::to_string(1000 + previous).substr(1)));
+    }
+    const std::array<int, backtest::kKindCount> kindDigits{1, 1, 2, 2, 4};
+    for (const auto& sets : table.sets) {
+        for (std::size_t i = 0; i < backtest::kKindCount; ++i) {
+            const backtest::KindInfo& kind = backtest::kKinds[i];
+            const unsigned set = (kind.gold ? sets[0] : 0u) | (kind.silver ? sets[1] : 0u) |
+                                 (kind.auxiliary ? sets[2] : 0u);
+            EXPECT_EQ(std::popcount(set), kindDigits[i]) << kind.name;
+        }
+    }
+}
+
+// Digits from a fixed generator: a fair draw record.
+std::vector<Draw> Random(int count, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> digit(0, 9);
+    std::vector<Draw> draws;
+    for (int i = 0; i < count; ++i)
+        draws.push_back(Draw{static_cast<char>('0' + digit(random)),
+                             static_cast<char>('0' + digit(random)),
+                             static_cast<char>('0' + digit(random))});
+    return draws;
+}
+
+struct VerdictCase {
+    const char* name;
+    std::vector<Draw> draws;
+    Summary::Verdict verdict;
+};
+
+void PrintTo(const VerdictCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class Verdicts : public testing::TestWithParam<VerdictCase> {};
+
+TEST_P(Verdicts, AsTheHistoryDeserves) {
+    const Summary s = Verdict(GetParam().draws);
+    EXPECT_EQ(s.Outcome(), GetParam().verdict);
+    // Only a history long enough to find a 5-point edge 80 % of the time can say "like chance".
+    const bool longEnough = std::ranges::all_of(
+        s.kinds, [](const KindSummary& k) { return k.sizeableEdgePower >= Summary::kPower; });
+    EXPECT_EQ(s.TooShort(), !longEnough);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Histories, Verdicts,
+    testing::Values(
+        VerdictCase{"Fair", Random(4000, 11), Summary::Verdict::kLikeChance},
+        // Predictions that never hit: no fair draw record does that.
+        VerdictCase{"FarFewerHits",
+                    steered::History(std::vector<steered::Step>(600, steered::kNone)),
+                    Summary::Verdict::kDataProblem},
+        // Gold near its chance, every other kind far below: still a fault of the file.
+        VerdictCase{"FewerHitsBesideOnesNearChance",
+                    steered::History(steered::Mixed({{steered::kNone, 300}, {steered::kAll, 100}})),
+                    Summary::Verdict::kDataProblem},
+        VerdictCase{"FarMoreHits", steered::History(std::vector<steered::Step>(300, steered::kAll)),
+                    Summary::Verdict::kBetterThanChance},
+        VerdictCase{"OnePrediction", Random(3, 5), Summary::Verdict::kTooShortToTell},
+        VerdictCase{"AFewDozen", Random(40, 5), Summary::Verdict::kTooShortToTell}),
+    [](const testing::TestParamInfo<VerdictCase>& c) { return c.param.name; });
+
+// The halves' counts of a kind alone off chance, the others at it: 549 predictions a half.
+std::array<KindSummary, backtest::kKindCount> Halves(std::uint64_t goldEarlier,
+                                                     std::uint64_t goldLater) {
+    std::array<KindSummary, backtest::kKindCount> kinds;
+    const std::array<double, backtest::kKindCount> chances{0.271, 0.271, 0.488, 0.488, 0.784};
+    for (std::size_t i = 0; i < backtest::kKindCount; ++i) {
+        KindSummary& k = kinds[i];
+        k.chance = chances[i];
+        k.predictions = 1098;
+        const auto atChance = static_cast<std::uint64_t>(std::lround(549 * k.chance));
+        k.earlier = {.hits = i == kGold ? goldEarlier : atChance,
+                     .predictions = 549,
+                     .expected = 549 * k.chance};
+        k.later = {.hits = i == kGold ? goldLater : atChance,
+                   .predictions = 549,
+                   .expected = 549 * k.chance};
+    }
+    return kinds;
+}
+
+// The later half confirms what the earlier half found at alpha over the kinds found there (one
+// here), not over all five: its p of about 0.03 confirms gold, above and below.
+TEST(Verdict, LaterHalfCorrectsForTheKindsFoundOnly) {
+    const double laterAbove = backtest::UpperBinomialP(167, 549, 0.271);
+    ASSERT_GT(laterAbove, Summary::kAlpha / 5);
+    ASSERT_LT(laterAbove, Summary::kAlpha);
+    std::array<KindSummary, backtest::kKindCount> above = Halves(220, 167);
+    backtest::JudgeHalves(above);
+    for (std::size_t i = 0; i < backtest::kKindCount; ++i) {
+        EXPECT_EQ(above[i].found, i == kGold) << backtest::kKinds[i].name;
+        EXPECT_EQ(above[i].betterThanChance, i == kGold) << backtest::kKinds[i].name;
+        EXPECT_FALSE(above[i].worseThanChance);
+    }
+    EXPECT_NEAR(above[kGold].later.pAbove, laterAbove, 1e-12);
+
+    const double laterBelow = std::exp(backtest::LogLowerBinomialP(131, 549, 0.271));
+    ASSERT_GT(laterBelow, Summary::kAlpha / 5);
+    ASSERT_LT(laterBelow, Summary::kAlpha);
+    std::array<KindSummary, backtest::kKindCount> below = Halves(80, 131);
+    backtest::JudgeHalves(below);
+    for (std::size_t i = 0; i < backtest::kKindCount; ++i) {
+        EXPECT_EQ(below[i].foundBelow, i == kGold) << backtest::kKinds[i].name;
+        EXPECT_EQ(below[i].worseThanChance, i == kGold) << backtest::kKinds[i].name;
+        EXPECT_FALSE(below[i].betterThanChance);
+    }
+    // Below chance only in the later half is not confirmed: the earlier half found it above.
+    std::array<KindSummary, backtest::kKindCount> turned = Halves(220, 100);
+    backtest::JudgeHalves(turned);
+    EXPECT_FALSE(turned[kGold].betterThanChance);
+    EXPECT_FALSE(turned[kGold].worseThanChance);
 }
 
 // Miss runs by hand, with hits between runs. Steps 1-10: none, none, all, none, auxiliary,
@@ -158,8 +304,8 @@ TEST(Scorer, MissRunsRestartAfterEachHit) {
         steered::kNone, steered::kNone, steered::kAll,  steered::kNone, steered::kAuxiliary,
         steered::kNone, steered::kNone, steered::kNone, steered::kAll,  steered::kSilver};
     const Summary s = ScoreDraws(steered::History(steps));
-    const std::vector<std::uint64_t> longest{5, 5, 3, 5, 3};
-    const std::vector<std::uint64_t> hits{2, 3, 3, 3, 4};
+    const std::array<std::uint64_t, backtest::kKindCount> longest{5, 5, 3, 5, 3};
+    const std::array<std::uint64_t, backtest::kKindCount> hits{2, 3, 3, 3, 4};
     for (std::size_t i = 0; i < backtest::kKindCount; ++i) {
         EXPECT_EQ(s.kinds[i].longestMissRun, longest[i]) << backtest::kKinds[i].name;
         EXPECT_EQ(s.kinds[i].hits, hits[i]) << backtest::kKinds[i].name;
@@ -185,7 +331,7 @@ TEST(Scorer, ChanceOfEachKindIsTheFormulasForItsDigitCount) {
                         static_cast<char>('0' + digit(random))});
     }
     const Summary s = scorer.Summarise();
-    const std::vector<int> digits{1, 1, 2, 2, 4};
+    const std::array<int, backtest::kKindCount> digits{1, 1, 2, 2, 4};
     for (std::size_t i = 0; i < backtest::kKindCount; ++i)
         EXPECT_DOUBLE_EQ(s.kinds[i].chance, Chance(digits[i])) << backtest::kKinds[i].name;
 }
@@ -198,7 +344,7 @@ TEST(Scorer, TraceStaysBoundedAndEndsAtTheTotals) {
     for (const std::string& draw : history)
         scorer.Add(D(draw));
     const Summary s = scorer.Summarise();
-    const std::vector<backtest::TracePoint> points = scorer.Trace().Points();
+    const std::vector<backtest::TracePoint> points = scorer.Trace();
     ASSERT_GE(points.size(), 50u);
     ASSERT_LE(points.size(), 101u);
     EXPECT_EQ(points.back().predictions, s.predictions);

@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <QtTest>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -130,6 +132,7 @@ class TestReport : public QObject {
     void saveFailureIsShown();
     void keyboardAndScreenReader();
     void largeHistoryCancelledWhileCalculatorAnswers();
+    void newestFirstHistoryShowsProgressToTheEnd();
     void badHistoryShowsErrorAndNoReport_data();
     void badHistoryShowsErrorAndNoReport();
 
@@ -242,6 +245,10 @@ void TestReport::droppedHistoryReportsAsTheCommand() {
         QCOMPARE(halves->item(row, 6)->text(), QStringLiteral("%1–%2")
                                                    .arg(reference[u"low"].toInteger())
                                                    .arg(reference[u"high"].toInteger()));
+        // The smallest edge this history finds 80 % of the time, in points rounded up.
+        const double edge = kind[u"power"].toObject()[u"detectable_edge"].toDouble();
+        QCOMPARE(halves->item(row, 7)->text(),
+                 QStringLiteral("+%1 个百分点").arg(std::ceil(1000 * edge - 1e-9) / 10, 0, 'f', 1));
     }
     // The verdict and its caveat in the command's own Chinese words; none of the sample's kinds
     // is better than chance.
@@ -251,7 +258,12 @@ void TestReport::droppedHistoryReportsAsTheCommand() {
     const QString verdict = window->findChild<QLabel*>(QStringLiteral("verdict"))->text();
     const QString caveat = window->findChild<QLabel*>(QStringLiteral("caveat"))->text();
     QVERIFY2(verdict.startsWith(QStringLiteral("结论：没有一类预测")), qUtf8Printable(verdict));
-    QVERIFY(!caveat.isEmpty());
+    // A thousand draws are too short to say more, and the window says so, with what they could
+    // have found.
+    QVERIFY2(verdict.contains(QStringLiteral("这份历史太短")), qUtf8Printable(verdict));
+    QVERIFY2(caveat.contains(QStringLiteral("有 80% 的把握发现的最小真实优势")),
+             qUtf8Printable(caveat));
+    QVERIFY(!caveat.contains(QStringLiteral("这正是随机的样子")));
     QVERIFY2(chinese.contains(QLatin1Char('\n') + verdict), qUtf8Printable(chinese));
     QVERIFY2(chinese.contains(caveat + QLatin1Char('\n')), qUtf8Printable(chinese));
     QVERIFY(QString::fromUtf8(RunCommand({history_}, QStringLiteral("C")))
@@ -512,6 +524,45 @@ void TestReport::largeHistoryCancelledWhileCalculatorAnswers() {
     QVERIFY(!box.has_value());
     QVERIFY(window.isNull());
     QVERIFY(ReportWindows().isEmpty());
+}
+
+// A long history that runs newest first is scored after it is read: the bar goes on filling
+// then, and never turns into one that only shows it works.
+void TestReport::newestFirstHistoryShowsProgressToTheEnd() {
+    const QString large = dir_.filePath(QStringLiteral("newest-first.txt"));
+    {
+        constexpr int kDraws = 3000000;
+        QByteArray text;
+        for (int i = kDraws; i > 0; --i)
+            text += QByteArray::number(1000000000 + i) + ',' +
+                    QByteArray::number(100 + (qint64{i} * 7919) % 900) + '\n';
+        WriteFile(large, text);
+    }
+    const QPointer<ReportWindow> window = report::OpenReport(large, form_.get());
+    QVERIFY(window != nullptr);
+    QList<int> values;
+    bool busyOnly = false;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            if (!window)
+                return true;
+            if (auto* progress = window->findChild<QProgressBar*>(QStringLiteral("progress"))) {
+                busyOnly |= progress->maximum() == 0;
+                if (values.isEmpty() || values.back() != progress->value())
+                    values << progress->value();
+            }
+            return window->findChild<QTableWidget*>(QStringLiteral("kinds")) != nullptr;
+        },
+        kWaitMs * 3));
+    QVERIFY(window);
+    QVERIFY(!busyOnly);
+    QVERIFY2(std::is_sorted(values.begin(), values.end()),
+             qPrintable(QString::number(values.size())));
+    // Some of the bar filled past the reading, while the draws were scored.
+    QVERIFY2(
+        std::any_of(values.begin(), values.end(), [](int v) { return v > 90 && v < 100; }),
+        qPrintable(QStringLiteral("%1 values, last %2").arg(values.size()).arg(values.back())));
+    window->close();
 }
 
 void TestReport::badHistoryShowsErrorAndNoReport_data() {
