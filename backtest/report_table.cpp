@@ -87,6 +87,18 @@ QString Columns(const ColumnChoice& c) {
     return numbers;
 }
 
+// Sentences one after the other: a blank after a full stop of Latin script, none after a
+// Chinese one.
+QString Sentences(const QStringList& sentences) {
+    QString out;
+    for (const QString& s : sentences) {
+        if (!out.isEmpty() && out.back().unicode() < 0x2E80)
+            out += QLatin1Char(' ');
+        out += s;
+    }
+    return out;
+}
+
 QString HowRead(const HistoryRead& read) {
     QString column;
     if (read.column.columns.size() > 1)
@@ -119,7 +131,33 @@ QString HowRead(const HistoryRead& read) {
                 Report::tr("oldest draw first (the lines carry no issue numbers or dates to tell)");
             break;
     }
-    return Report::tr("Read: %1; %2.").arg(column, order);
+    QStringList sentences{Report::tr("Read: %1; %2.").arg(column, order)};
+    if (read.repeatCount > 0) {
+        QStringList repeats;
+        for (const HistoryRead::Repeat& r : read.repeats)
+            repeats << Report::tr("issue %1 on line %2, as on line %3")
+                           .arg(QString::fromStdString(r.issue))
+                           .arg(r.line)
+                           .arg(r.firstLine);
+        if (read.repeatCount > read.repeats.size())
+            repeats << QStringLiteral("…");
+        sentences << Report::tr(
+                         "%n line(s) repeated the line before, issue and draw, and "
+                         "counted once: %1.",
+                         nullptr, static_cast<int>(read.repeatCount))
+                         .arg(repeats.join(Report::tr(", ")));
+    }
+    if (read.missingIssues > 0) {
+        QStringList missing;
+        for (const std::string& issue : read.firstMissing)
+            missing << QString::fromStdString(issue);
+        if (read.missingIssues > read.firstMissing.size())
+            missing << QStringLiteral("…");
+        sentences << Report::tr("%n issue number(s) missing between the lines: %1.", nullptr,
+                                static_cast<int>(read.missingIssues))
+                         .arg(missing.join(Report::tr(", ")));
+    }
+    return Sentences(sentences);
 }
 
 QString WholeTable(const Summary& summary) {
@@ -159,18 +197,6 @@ QString ShuffleTable(const ShuffleResult& shuffle) {
     rows.push_back(heading);
     rows.push_back(shares);
     return Aligned(rows);
-}
-
-// Sentences one after the other: a blank after a full stop of Latin script, none after a
-// Chinese one.
-QString Sentences(const QStringList& sentences) {
-    QString out;
-    for (const QString& s : sentences) {
-        if (!out.isEmpty() && out.back().unicode() < 0x2E80)
-            out += QLatin1Char(' ');
-        out += s;
-    }
-    return out;
 }
 
 }  // namespace

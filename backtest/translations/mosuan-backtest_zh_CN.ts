@@ -181,6 +181,38 @@
         <source>%1 draws; a backtest needs at least three</source>
         <translation>只有 %1 期开奖；检验至少需要三期</translation>
     </message>
+    <message>
+        <source>more than three one-digit fields could hold the draw: columns %1; name its three with --column N,N,N</source>
+        <translation>不止三个一位数的字段可能是开奖号码：第 %1 列；请用 --column 列序号,列序号,列序号 指明是哪三列</translation>
+    </message>
+    <message>
+        <source>no draw of one digit a column in columns %1: %2</source>
+        <translation>第 %1 列中没有每列一位的开奖号码：%2</translation>
+    </message>
+    <message>
+        <source>--column takes one column, or the three columns of a draw written one digit a column: %1</source>
+        <translation>--column 只能指定一列，或者每列一位数字的开奖号码所在的三列：%1</translation>
+    </message>
+    <message>
+        <source>issue %1 is here with the draw %2, but on line %4 with %3; correct the wrong one</source>
+        <translation>第 %1 期在这里的开奖号码是 %2，但在第 %4 行是 %3；请改正错的那一行</translation>
+    </message>
+    <message>
+        <source>not text in any encoding tried (UTF-8, UTF-16 with a byte-order mark, GB18030/GBK); save the file as &quot;CSV UTF-8&quot; (in Excel: File, Save As, &quot;CSV UTF-8 (Comma delimited)&quot;)</source>
+        <translation>不是可读的文本（已试过 UTF-8、带字节顺序标记的 UTF-16、GB18030/GBK）；请把文件另存为“CSV UTF-8”（在 Excel 中：文件 → 另存为 →“CSV UTF-8(逗号分隔)”）</translation>
+    </message>
+    <message>
+        <source>this line is not %1, as the lines before it are; save the file as &quot;CSV UTF-8&quot; (in Excel: File, Save As, &quot;CSV UTF-8 (Comma delimited)&quot;)</source>
+        <translation>这一行不是前面各行所用的 %1 编码；请把文件另存为“CSV UTF-8”（在 Excel 中：文件 → 另存为 →“CSV UTF-8(逗号分隔)”）</translation>
+    </message>
+    <message>
+        <source>an Excel workbook (.xlsx) or another zip archive, not text; open it in Excel and save it as &quot;CSV UTF-8&quot; (File, Save As, &quot;CSV UTF-8 (Comma delimited)&quot;)</source>
+        <translation>这是 Excel 工作簿（.xlsx）或别的 zip 压缩文件，不是文本；请在 Excel 中打开，另存为“CSV UTF-8”（文件 → 另存为 →“CSV UTF-8(逗号分隔)”）</translation>
+    </message>
+    <message>
+        <source>an Excel 97-2003 workbook (.xls), not text; open it in Excel and save it as &quot;CSV UTF-8&quot; (File, Save As, &quot;CSV UTF-8 (Comma delimited)&quot;)</source>
+        <translation>这是 Excel 97-2003 工作簿（.xls），不是文本；请在 Excel 中打开，另存为“CSV UTF-8”（文件 → 另存为 →“CSV UTF-8(逗号分隔)”）</translation>
+    </message>
 </context>
 <context>
     <name>Report</name>
@@ -371,6 +403,22 @@
     <message>
         <source>Permutation test: %1 shuffles of the draw order (seed %2); the share of shuffles whose |z| came at least as far from chance as the history&apos;s:</source>
         <translation>置换检验：把开奖顺序打乱 %1 次（种子 %2）；|z| 偏离随机机会至少与原历史同样远的打乱所占比例：</translation>
+    </message>
+    <message>
+        <source>issue %1 on line %2, as on line %3</source>
+        <translation>第 %2 行的第 %1 期，同第 %3 行</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n line(s) repeated the line before, issue and draw, and counted once: %1.</source>
+        <translation>
+            <numerusform>%n 行与上一行期号和开奖号码都相同，只计一次：%1。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n issue number(s) missing between the lines: %1.</source>
+        <translation>
+            <numerusform>各行之间缺少 %n 个期号：%1。</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

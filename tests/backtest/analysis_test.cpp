@@ -44,7 +44,26 @@ struct Export {
     const char* columnName;
     Order order;
     HistoryRead::OrderSource orderSource;
+    const char* notes = "";  // as Notes gives them
 };
+
+// What the reading noticed besides the draws: repeats and missing issue numbers.
+std::string Notes(const HistoryRead& read) {
+    std::string out;
+    if (read.repeatCount > 0) {
+        out += "repeats " + std::to_string(read.repeatCount) + ":";
+        for (const HistoryRead::Repeat& r : read.repeats)
+            out += " " + r.issue + "@" + std::to_string(r.line) + "=" + std::to_string(r.firstLine);
+        out += "; ";
+    }
+    if (read.missingIssues > 0) {
+        out += "missing " + std::to_string(read.missingIssues) + ":";
+        for (const std::string& issue : read.firstMissing)
+            out += " " + issue;
+        out += "; ";
+    }
+    return out;
+}
 
 void PrintTo(const Export& e, std::ostream* out) {
     *out << e.name;
@@ -79,6 +98,7 @@ TEST_P(ExportShapes, GiveTheirColumnAndOrder) {
     EXPECT_EQ(r.read.column.name, e.columnName);
     EXPECT_EQ(r.read.order, e.order);
     EXPECT_EQ(r.read.orderSource, e.orderSource);
+    EXPECT_EQ(Notes(r.read), e.notes);
     EXPECT_EQ(r.summary.draws, r.draws.size());
 }
 
@@ -140,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                Defaults(),
                "123 789 345 ",
                {3, 4, 5},
-               kOnly,
+               kHeader,
                "百位 十位 个位",
                kOldest,
                kByIssue},
@@ -199,7 +219,98 @@ INSTANTIATE_TEST_SUITE_P(
                kHeader,
                "draw",
                kOldest,
-               kByOption}),
+               kByOption},
+        // A row number is no issue number, wherever the issue number stands.
+        Export{"RowNumberThenIssueNewestFirst",
+               "序号,期号,开奖号码\n1,2024003,345\n2,2024002,789\n3,2024001,123\n",
+               Defaults(),
+               "123 789 345 ",
+               {3},
+               kHeader,
+               "开奖号码",
+               kNewest,
+               kByIssue},
+        Export{"IssueInTheLastColumn",
+               "序号,开奖号码,试机号,期号\n10001,345,111,2024003\n10002,789,222,2024002\n"
+               "10003,123,333,2024001\n",
+               Defaults(),
+               "123 789 345 ",
+               {2},
+               kHeader,
+               "开奖号码",
+               kNewest,
+               kByIssue},
+        // Without an issue number the dates tell, written with dots too.
+        Export{"RowNumberAndDottedDates",
+               "序号,开奖日期,开奖号码\n10001,2024.01.03,345\n10002,2024.01.02,789\n"
+               "10003,2024.01.01,123\n",
+               Defaults(),
+               "123 789 345 ",
+               {3},
+               kHeader,
+               "开奖号码",
+               kNewest,
+               kByDate},
+        // Issue numbers are numbers: 100000 follows 99999.
+        Export{"IssueNumberGrowsADigit",
+               "99998,123\n99999,789\n100000,345\n100001,012\n",
+               Defaults(),
+               "123 789 345 012 ",
+               {2},
+               kOnly,
+               "",
+               kOldest,
+               kByIssue},
+        Export{"IssueNumberGrowsADigitNewestFirst",
+               "100001,012\n100000,345\n99999,789\n99998,123\n",
+               Defaults(),
+               "123 789 345 012 ",
+               {2},
+               kOnly,
+               "",
+               kNewest,
+               kByIssue},
+        Export{"DigitColumnsBeforeTrialDigits",
+               "期号,百位,十位,个位,试机号百位,试机号十位,试机号个位\n2024003,3,4,5,0,0,1\n"
+               "2024002,7,8,9,0,0,2\n2024001,1,2,3,0,0,3\n",
+               Defaults(),
+               "123 789 345 ",
+               {2, 3, 4},
+               kHeader,
+               "百位 十位 个位",
+               kNewest,
+               kByIssue},
+        Export{"ThreeDigitColumnsByOption",
+               "2024001 1 2 3 0 0 1\n2024002 7 8 9 0 0 2\n2024003 3 4 5 0 0 3\n",
+               Column("2,3,4"),
+               "123 789 345 ",
+               {2, 3, 4},
+               kOption,
+               "",
+               kOldest,
+               kByIssue},
+        // A line given twice counts once and is named; a gap is counted, not refused.
+        Export{"RepeatedLinesCountOnce",
+               "期号,开奖号码\n2024001,123\n2024002,789\n2024002,789\n2024002,789\n"
+               "2024003,345\n",
+               Defaults(),
+               "123 789 345 ",
+               {2},
+               kHeader,
+               "开奖号码",
+               kOldest,
+               kByIssue,
+               "repeats 2: 2024002@4=3 2024002@5=3; "},
+        Export{"MissingIssuesCounted",
+               "期号,开奖号码\n2024009,345\n2024004,789\n2024003,123\n2025001,111\n",
+               Ordered(kNewest),
+               "111 123 789 345 ",
+               {2},
+               kHeader,
+               "开奖号码",
+               kNewest,
+               kByOption,
+               "missing 4: 2024008 2024007 2024006 2024005; "}),
     [](const testing::TestParamInfo<Export>& e) { return e.param.name; });
 
 TEST(Analysis, NewestFirstScoresTheReversedDraws) {

@@ -37,7 +37,8 @@ class Reports(unittest.TestCase):
     def test_json_shape_and_arithmetic(self):
         r = self.report
         self.assertEqual(list(r), ["draws", "predictions", "kinds", "better_than_chance", "file",
-                                   "column", "order", "order_from", "verdict"])
+                                   "column", "order", "order_from", "repeats", "missing_issues",
+                                   "verdict"])
         self.assertEqual(r["column"], {"columns": [3], "name": "draw", "chosen_by": "header"})
         self.assertEqual((r["order"], r["order_from"]), ("oldest_first", "issue"))
         self.assertEqual(r["verdict"]["false_verdict_bound"], 0.0025)

@@ -139,7 +139,27 @@ INSTANTIATE_TEST_SUITE_P(
         Shape{"EmptyFieldsKeepTheirColumns", "issue,date,draw,trial\n2024001,,123,\n", "123 "},
         Shape{"DateAndTimeInOneField", "期号,开奖时间,开奖号码\n2024001,2024-01-01 21:15,123\n",
               "123 "},
-        Shape{"LineOfExactlyTheCap", std::string(4093, ' ') + "123\n456\n", "123 456 "}),
+        Shape{"LineOfExactlyTheCap", std::string(4093, ' ') + "123\n456\n", "123 456 "},
+        // Digits one a column, named by the header, whatever follows them.
+        Shape{"DigitColumnsBeforeTrialNumber",
+              "期号,开奖日期,百位,十位,个位,试机号\n2024001,2024-01-01,1,2,3,456\n", "123 "},
+        Shape{"DigitColumnsBeforeTrialDigits",
+              "期号,百位,十位,个位,试机号百位,试机号十位,试机号个位\n2024001,1,2,3,4,5,6\n",
+              "123 "},
+        Shape{"OrdinalDigitColumns", "期号,第一位,第二位,第三位,试机号\n2024001,7,8,9,012\n",
+              "789 "},
+        Shape{"LatinDigitColumnsBeforeOthers", "issue,d1,d2,d3,t1,t2,t3\n2024001,1,2,3,4,5,6\n",
+              "123 "},
+        Shape{"ThreeColumnsByNumber", "2024001,1,2,3,4,5,6\n", "456 ", "5,6,7"},
+        Shape{"ThreeColumnsByName", "期号,百位,十位,个位,x,y,z\n2024001,1,2,3,4,5,6\n", "456 ",
+              "x,y,z"},
+        // Excel's ="..." keeps leading zeros; quoted once more in a quoted file.
+        Shape{"ExcelTextTrick", "期号,开奖号码\n2024001,=\"048\"\n2024002,\"=\"\"948\"\"\"\n",
+              "048 948 "},
+        Shape{"ExcelTextTrickAroundDigitsAndCommas", "2024001,=\"1,2,3\"\n", "123 "},
+        // A comma inside quotes does not make a file of blanks a file of commas.
+        Shape{"CommasInsideQuotesOfABlankSeparatedFile", "2024001 \"1,2,3\"\n2024002 \"4,5,6\"\n",
+              "123 456 "}),
     [](const testing::TestParamInfo<Shape>& shape) { return shape.param.name; });
 
 struct Rejected {
@@ -225,6 +245,35 @@ INSTANTIATE_TEST_SUITE_P(
         Rejected{
             "TextAfterClosingQuote", "issue,draw\n2024001,\"12\"3\n",
             R"(2: a quoted field is not closed on its line, or text follows its closing quote: "2024001,\"12\"3")"},
+        Rejected{"MoreThanThreeDigitFieldsWithoutHeader", "2024001 1 2 3\n2024002 1 2 3 4 5 6\n",
+                 "2: more than three one-digit fields could hold the draw: columns 2, 3, 4, 5, 6, "
+                 "7; name its three with --column N,N,N"},
+        Rejected{"MoreThanThreeDigitFieldsUnderAHeader", "期号,a,b,c,d\n2024001,1,2,3,4\n",
+                 "2: more than three one-digit fields could hold the draw: columns 2, 3, 4, 5; "
+                 "name its three with --column N,N,N"},
+        Rejected{
+            "DigitColumnsWithOneEmpty", "期号,百位,十位,个位\n2024001,1,2,3\n2024002,1,,3\n",
+            R"(3: no draw of one digit a column in columns 2, 3, 4 (百位 十位 个位): "2024002,1,,3")"},
+        Rejected{"HeaderNamesTheDrawAndItsDigits",
+                 "期号,开奖号码,百位,十位,个位\n2024001,123,1,2,3\n",
+                 "1: the header names more than one draw column: columns 2 (开奖号码), 3, 4, 5 "
+                 "(百位 十位 个位); choose one with --column NAME or --column N"},
+        Rejected{
+            "ColumnOptionOfTwo", "2024001,1,2,3\n",
+            R"(1: --column takes one column, or the three columns of a draw written one digit a column: "2,3")",
+            "2,3"},
+        Rejected{"OneOfThreeColumnsUnknown", "期号,百位,十位,个位\n2024001,1,2,3\n",
+                 R"(1: no column "千位"; the columns are 1 (期号), 2 (百位), 3 (十位), 4 (个位))",
+                 "千位,十位,个位"},
+        // One draw written with two separators is no draw.
+        Rejected{"MixedSeparatorsInADraw", "期号,开奖号码\n2024001,1 2 3\n2024002,1 2-3\n",
+                 R"(3: no three-digit draw in column 2 (开奖号码): "2024002,1 2-3")"},
+        Rejected{"MixedSeparatorsInAQuotedDraw", "2024001,\"1 2,3\"\n",
+                 R"(1: no three-digit draw in "2024001,\"1 2,3\"")"},
+        // The same issue with two draws: one of them is wrong, and nobody can tell which.
+        Rejected{"SameIssueTwoDraws", "期号,开奖号码\n2024001,123\n2024002,456\n2024002,789\n",
+                 "4: issue 2024002 is here with the draw 789, but on line 3 with 456; correct "
+                 "the wrong one"},
         // Order: a break is refused where it happens.
         Rejected{"IssueOrderBroken", "2024001,123\n2024002,456\n2024004,789\n2024003,012\n",
                  "4: out of order: 2024003 follows 2024004, but the lines before run oldest "
