@@ -303,6 +303,7 @@ AnalysisResult Analyse(const Source& source, const std::string& name,
     }
     if (reader.Column())
         result.read.column = *reader.Column();
+    result.read.encoding = reader.Encoding();
     if (options.order) {
         result.read.order = *options.order;
         result.read.orderSource = HistoryRead::OrderSource::kOption;

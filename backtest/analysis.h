@@ -52,6 +52,7 @@ using ProgressCallback = std::function<bool(const Progress&)>;
 struct HistoryRead {
     std::string name;  // as messages name the file: its path, or "(standard input)"
     std::uint64_t draws = 0;
+    std::string encoding = "UTF-8";  // as TextDecoder names it
     ColumnChoice column;
     Order order = Order::kOldestFirst;
     enum class OrderSource { kOption, kIssue, kDate, kAssumed };

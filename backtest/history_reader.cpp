@@ -171,6 +171,17 @@ HistoryReader::HistoryReader(std::function<void(const DrawLine&)> onDraw, std::s
     : onDraw_(std::move(onDraw)), column_(std::move(column)) {}
 
 bool HistoryReader::Feed(std::string_view bytes) {
+    if (error_)
+        return false;
+    decoded_.clear();
+    const bool decoded = decoder_.Feed(bytes, decoded_);
+    TakeText(decoded_);
+    if (!decoded && !error_)
+        error_ = decoder_.Error();
+    return !error_;
+}
+
+void HistoryReader::TakeText(std::string_view bytes) {
     while (!error_ && !bytes.empty()) {
         const std::size_t newline = bytes.find('\n');
         const std::string_view piece = bytes.substr(0, newline);
@@ -194,10 +205,16 @@ bool HistoryReader::Feed(std::string_view bytes) {
             pending_.clear();
         }
     }
-    return !error_;
 }
 
 bool HistoryReader::Finish() {
+    if (error_)
+        return false;
+    decoded_.clear();
+    const bool decoded = decoder_.Finish(decoded_);
+    TakeText(decoded_);
+    if (!decoded && !error_)
+        error_ = decoder_.Error();
     if (!error_ && !pending_.empty()) {
         TakeLine(pending_);
         pending_.clear();

@@ -9,8 +9,8 @@
 // header names as a trial, machine or ball-set number is never a candidate; a line with more
 // than one candidate, or with more than three one-digit fields, is refused, naming them. Fields
 // are split as fields.h says. Blank lines and lines starting with '#' are skipped, and so is the
-// first line with content when it holds words but no candidate (the header). A byte-order mark
-// at the start and CR before a line end are ignored.
+// first line with content when it holds words but no candidate (the header). The bytes are
+// turned into UTF-8 first, as text_decoder.h says; CR before a line end is ignored.
 //
 // The issue number is in the column the header names as such (期号, issue, ...), wherever it
 // stands; without a header, the first field when it has 5 to 15 digits. A row number (序号, No.)
@@ -28,6 +28,7 @@
 
 #include "backtest/fields.h"
 #include "backtest/problem.h"
+#include "backtest/text_decoder.h"
 
 namespace backtest {
 
@@ -74,6 +75,9 @@ class HistoryReader {
     // Reads a last line that has no line end.
     bool Finish();
 
+    // The encoding the bytes were read in, as TextDecoder names it.
+    const char* Encoding() const { return decoder_.EncodingName(); }
+
     // The problem that stopped reading; its file is left empty for the caller to name.
     const std::optional<Problem>& Error() const { return error_; }
     // Where the first draw was found; nothing before it.
@@ -85,6 +89,7 @@ class HistoryReader {
         Draw draw{};
     };
 
+    void TakeText(std::string_view text);
     void TakeLine(std::string_view line);
     bool TakeHeader();
     bool TakeColumnOption();
@@ -96,6 +101,8 @@ class HistoryReader {
 
     std::function<void(const DrawLine&)> onDraw_;
     std::string column_;
+    TextDecoder decoder_;
+    std::string decoded_;  // of the current piece
     std::string pending_;  // the start of a line whose end has not come yet
     std::uint64_t line_ = 0;
     bool seenContent_ = false;  // a header is allowed only before this

@@ -154,6 +154,7 @@ std::string Column(const ColumnChoice& c) {
 
 // What the reading left out or noticed, for the report to say.
 void AddReadingNotes(Object& top, const HistoryRead& read) {
+    top.Text("encoding", read.encoding);
     std::vector<std::string> repeats;
     for (const HistoryRead::Repeat& r : read.repeats)
         repeats.push_back(Object()

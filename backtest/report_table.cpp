@@ -132,6 +132,8 @@ QString HowRead(const HistoryRead& read) {
             break;
     }
     QStringList sentences{Report::tr("Read: %1; %2.").arg(column, order)};
+    if (read.encoding != "UTF-8")
+        sentences << Report::tr("The file is in %1.").arg(QString::fromStdString(read.encoding));
     if (read.repeatCount > 0) {
         QStringList repeats;
         for (const HistoryRead::Repeat& r : read.repeats)

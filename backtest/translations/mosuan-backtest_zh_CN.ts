@@ -420,5 +420,9 @@
             <numerusform>各行之间缺少 %n 个期号：%1。</numerusform>
         </translation>
     </message>
+    <message>
+        <source>The file is in %1.</source>
+        <translation>文件的编码是 %1。</translation>
+    </message>
 </context>
 </TS>

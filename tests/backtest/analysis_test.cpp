@@ -49,7 +49,7 @@ struct Export {
 
 // What the reading noticed besides the draws: repeats and missing issue numbers.
 std::string Notes(const HistoryRead& read) {
-    std::string out;
+    std::string out = read.encoding == "UTF-8" ? "" : read.encoding + "; ";
     if (read.repeatCount > 0) {
         out += "repeats " + std::to_string(read.repeatCount) + ":";
         for (const HistoryRead::Repeat& r : read.repeats)
@@ -84,6 +84,26 @@ AnalysisOptions Ordered(Order order) {
     options.order = order;
     return options;
 }
+
+// `text` in UTF-16 with its byte-order mark, as Excel's "Unicode text" writes it.
+std::string Utf16(std::u16string_view text, bool little) {
+    std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (const char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        out += little ? low : high;
+        out += little ? high : low;
+    }
+    return out;
+}
+
+// Header names in GB18030 (GBK), as Excel's "CSV" on Chinese Windows writes them.
+const std::string kGbIssue = "\xC6\xDA\xBA\xC5";                 // 期号
+const std::string kGbDate = "\xBF\xAA\xBD\xB1\xC8\xD5\xC6\xDA";  // 开奖日期
+const std::string kGbDraw = "\xBF\xAA\xBD\xB1\xBA\xC5\xC2\xEB";  // 开奖号码
+const std::string kGbDigits =
+    "\xB0\xD9\xCE\xBB,\xCA\xAE\xCE\xBB,\xB8\xF6\xCE\xBB";  // 百位,十位,个位
+const std::string kGbTrial = "\xCA\xD4\xBB\xFA\xBA\xC5";   // 试机号
 
 class ExportShapes : public testing::TestWithParam<Export> {};
 
@@ -310,7 +330,62 @@ INSTANTIATE_TEST_SUITE_P(
                "开奖号码",
                kNewest,
                kByOption,
-               "missing 4: 2024008 2024007 2024006 2024005; "}),
+               "missing 4: 2024008 2024007 2024006 2024005; "},
+        // Each encoding a user's export comes in.
+        Export{"GbkDigitColumnsBeforeTrialNumber",
+               kGbIssue + "," + kGbDate + "," + kGbDigits + "," + kGbTrial +
+                   "\n2024003,2024-01-03,3,4,5,678\n2024002,2024-01-02,7,8,9,012\n"
+                   "2024001,2024-01-01,1,2,3,456\n",
+               Defaults(),
+               "123 789 345 ",
+               {3, 4, 5},
+               kHeader,
+               "百位 十位 个位",
+               kNewest,
+               kByIssue,
+               "GB18030; "},
+        Export{"GbkDrawBeforeTrialNumber",
+               kGbIssue + "," + kGbDraw + "," + kGbTrial +
+                   "\n2024001,123,456\n2024002,789,012\n2024003,345,678\n",
+               Defaults(),
+               "123 789 345 ",
+               {2},
+               kHeader,
+               "开奖号码",
+               kOldest,
+               kByIssue,
+               "GB18030; "},
+        Export{"Utf16LittleEndianTabs",
+               Utf16(u"期号\t开奖号码\t试机号\r\n2024001\t123\t456\r\n2024002\t789\t012\r\n"
+                     u"2024003\t345\t678\r\n",
+                     true),
+               Defaults(),
+               "123 789 345 ",
+               {2},
+               kHeader,
+               "开奖号码",
+               kOldest,
+               kByIssue,
+               "UTF-16LE; "},
+        Export{"Utf16BigEndianTabs",
+               Utf16(u"期号\t开奖号码\r\n2024003\t345\r\n2024002\t789\r\n2024001\t123\r\n", false),
+               Defaults(),
+               "123 789 345 ",
+               {2},
+               kHeader,
+               "开奖号码",
+               kNewest,
+               kByIssue,
+               "UTF-16BE; "},
+        Export{"Utf8WithByteOrderMark",
+               "\xEF\xBB\xBF期号,开奖号码\n2024001,123\n2024002,789\n2024003,345\n",
+               Defaults(),
+               "123 789 345 ",
+               {2},
+               kHeader,
+               "开奖号码",
+               kOldest,
+               kByIssue}),
     [](const testing::TestParamInfo<Export>& e) { return e.param.name; });
 
 TEST(Analysis, NewestFirstScoresTheReversedDraws) {

@@ -32,6 +32,25 @@ struct FileRead {
     std::optional<std::string> message;
 };
 
+std::string Repeated(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+// `text` in UTF-16 with its byte-order mark, as Excel's "Unicode text" writes it.
+std::string Utf16(std::u16string_view text, bool little) {
+    std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (const char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        out += little ? low : high;
+        out += little ? high : low;
+    }
+    return out;
+}
+
 class TempFile {
   public:
     explicit TempFile(const std::string& content) {
@@ -198,8 +217,35 @@ INSTANTIATE_TEST_SUITE_P(
                  R"(5: no three-digit draw in "abc")"},
         Rejected{"ControlBytesEscaped", "123\nx\x01\ty\x7f\"\\\r\n",
                  R"(2: no three-digit draw in "x\x01\ty\x7F\"\\")"},
-        Rejected{"InvalidUtf8Escaped", "123\n\xff\xc3(\xe4\xb8\n",
-                 R"(2: no three-digit draw in "\xFF\xC3(\xE4\xB8")"},
+        // Bytes of no encoding read are described, never shown.
+        Rejected{"NotTextInAnyEncoding", "123\n\xff\xc3(\xe4\xb8\n",
+                 "2: not text in any encoding tried (UTF-8, UTF-16 with a byte-order mark, "
+                 "GB18030/GBK); save the file as \"CSV UTF-8\" (in Excel: File, Save As, \"CSV "
+                 "UTF-8 (Comma delimited)\")"},
+        Rejected{"Utf8BrokenPastTheWindow",
+                 "# 说明\n" + Repeated("123\n", 1100) +
+                     "1\xC6\xDA"
+                     "3\n",
+                 "1102: this line is not UTF-8, as the lines before it are; save the file as "
+                 "\"CSV UTF-8\" (in Excel: File, Save As, \"CSV UTF-8 (Comma delimited)\")"},
+        Rejected{"Gb18030BrokenPastTheWindow",
+                 "# \xC6\xDA\xBA\xC5\n" + Repeated("123\n", 1100) + "\xFF\xFE\n",
+                 "1102: this line is not GB18030, as the lines before it are; save the file as "
+                 "\"CSV UTF-8\" (in Excel: File, Save As, \"CSV UTF-8 (Comma delimited)\")"},
+        Rejected{"Utf16OddByteAtTheEnd", Utf16(u"123\n456\n789\n", true) + "7",
+                 "4: this line is not UTF-16LE, as the lines before it are; save the file as "
+                 "\"CSV UTF-8\" (in Excel: File, Save As, \"CSV UTF-8 (Comma delimited)\")"},
+        Rejected{"Utf16LoneSurrogate", Utf16(u"123\n4\xDC00\n", false),
+                 "2: this line is not UTF-16BE, as the lines before it are; save the file as "
+                 "\"CSV UTF-8\" (in Excel: File, Save As, \"CSV UTF-8 (Comma delimited)\")"},
+        // Workbooks are known by their first bytes.
+        Rejected{"ExcelWorkbook",
+                 std::string("PK\x03\x04\x14\x00\x06\x00\x08\x00", 12) + "[Content_Types].xml",
+                 " an Excel workbook (.xlsx) or another zip archive, not text; open it in Excel "
+                 "and save it as \"CSV UTF-8\" (File, Save As, \"CSV UTF-8 (Comma delimited)\")"},
+        Rejected{"OldExcelWorkbook", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0\0\0", 12),
+                 " an Excel 97-2003 workbook (.xls), not text; open it in Excel and save it as "
+                 "\"CSV UTF-8\" (File, Save As, \"CSV UTF-8 (Comma delimited)\")"},
         Rejected{"BidiOverrideEscaped",
                  "123\nab\xE2\x80\xAE"
                  "cd\n",
@@ -299,17 +345,43 @@ TEST(HistoryFile, TooFewDraws) {
               two.path() + ": 2 draws; a backtest needs at least three");
 }
 
-// Pieces may end anywhere, in a line end, a CR LF or a byte-order mark.
+// Pieces may end anywhere: in a line end, a CR LF, a byte-order mark, or a character of two,
+// three or four bytes.
 TEST(HistoryReader, SameDrawsHoweverThePiecesAreCut) {
-    const std::string history = "\xEF\xBB\xBFissue,draw\r\n1,123\r\n\r\n# x\r\n2,\"456\"\r\n3;789";
-    for (std::size_t piece = 1; piece <= history.size(); ++piece) {
-        std::vector<Draw> draws;
-        HistoryReader reader([&](const backtest::DrawLine& d) { draws.push_back(d.draw); });
-        for (std::size_t at = 0; at < history.size(); at += piece)
-            ASSERT_TRUE(reader.Feed(std::string_view(history).substr(at, piece)));
-        ASSERT_TRUE(reader.Finish());
-        EXPECT_EQ(Joined(draws), "123 456 789 ") << "pieces of " << piece;
+    const std::string histories[] = {
+        "\xEF\xBB\xBFissue,draw\r\n1,123\r\n\r\n# x\r\n2,\"456\"\r\n3;789",
+        "期号,开奖号码\n1,123\n# 说明 😀\n2,456\n3,789\n",
+        // 期号,开奖号码 and a comment of À, one of GB18030's four-byte characters.
+        "\xC6\xDA\xBA\xC5,\xBF\xAA\xBD\xB1\xBA\xC5\xC2\xEB\n1,123\n# "
+        "\x81\x30\x86\x30\n2,456\n3,789",
+        Utf16(u"期号\t开奖号码\r\n1\t123\r\n# 😀\r\n2\t456\r\n3\t789\r\n", true),
+        Utf16(u"期号\t开奖号码\r\n1\t123\r\n# 😀\r\n2\t456\r\n3\t789\r\n", false),
+    };
+    for (const std::string& history : histories) {
+        for (std::size_t piece = 1; piece <= history.size(); ++piece) {
+            std::vector<Draw> draws;
+            HistoryReader reader([&](const backtest::DrawLine& d) { draws.push_back(d.draw); });
+            for (std::size_t at = 0; at < history.size(); at += piece)
+                ASSERT_TRUE(reader.Feed(std::string_view(history).substr(at, piece)))
+                    << backtest::FormatProblem(*reader.Error());
+            ASSERT_TRUE(reader.Finish()) << backtest::FormatProblem(*reader.Error());
+            EXPECT_EQ(Joined(draws), "123 456 789 ") << "pieces of " << piece;
+            EXPECT_EQ(reader.Column()->name,
+                      history.find("issue") != std::string::npos ? "draw" : "开奖号码");
+        }
     }
+}
+
+// The encoding is told by the first bytes that are not ASCII, however far into the file.
+TEST(HistoryReader, GbkAfterALongStretchOfAscii) {
+    std::vector<Draw> draws;
+    HistoryReader reader([&](const backtest::DrawLine& d) { draws.push_back(d.draw); });
+    const std::string history =
+        Repeated("123\n", 5000) + "# \xCA\xD4\xBB\xFA\xBA\xC5\n456\n";  // 试机号
+    ASSERT_TRUE(reader.Feed(history) && reader.Finish())
+        << backtest::FormatProblem(*reader.Error());
+    EXPECT_EQ(draws.size(), 5001u);
+    EXPECT_STREQ(reader.Encoding(), "GB18030");
 }
 
 TEST(HistoryReader, KeepsNoMoreThanTheCapOfAnEndlessLine) {
