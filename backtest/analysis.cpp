@@ -304,6 +304,11 @@ AnalysisResult Analyse(const Source& source, const std::string& name,
     if (reader.Column())
         result.read.column = *reader.Column();
     result.read.encoding = reader.Encoding();
+    result.read.skippedCount = reader.Skipped().size();
+    for (const SkippedLine& line : reader.Skipped()) {
+        if (result.read.skipped.size() < HistoryRead::kListed)
+            result.read.skipped.push_back(line);
+    }
     if (options.order) {
         result.read.order = *options.order;
         result.read.orderSource = HistoryRead::OrderSource::kOption;

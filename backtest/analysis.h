@@ -72,6 +72,9 @@ struct HistoryRead {
     // three digits count the draws of a year).
     std::uint64_t missingIssues = 0;
     std::vector<std::string> firstMissing;  // the first kListed, as the file runs
+    // Titles above the header and footers after the last draw, left out.
+    std::uint64_t skippedCount = 0;
+    std::vector<SkippedLine> skipped;  // the first kListed
 };
 
 struct ShuffleKind {

@@ -219,6 +219,13 @@ bool HistoryReader::Finish() {
         TakeLine(pending_);
         pending_.clear();
     }
+    if (!error_ && !headerDone_ && header_line_)
+        TakeHeldHeader();
+    if (!error_) {
+        for (const Held& footer : footer_)
+            Skip(footer.line, footer.text);
+        footer_.clear();
+    }
     return !error_;
 }
 
@@ -233,19 +240,39 @@ void HistoryReader::TakeLine(std::string_view line) {
     if (first == std::string_view::npos || line[first] == '#')
         return;
 
-    const bool firstContent = !seenContent_;
-    seenContent_ = true;
-    if (firstContent)
-        separators_ = SeparatorsOf(line);
-    if (!SplitFields(line, separators_, fields_))
-        return Fail(ProblemKind::kBadQuotes, {QuoteLine(line)});
-
-    if (firstContent && Candidates().empty() && HasWord(line)) {
-        TakeHeader();
+    if (!headerDone_) {
+        // Before the first draw: titles, then perhaps a header, told by the line after them.
+        const Separators own = SeparatorsOf(line);
+        if (!SplitFields(line, own, fields_))
+            return Fail(ProblemKind::kBadQuotes, {QuoteLine(line)});
+        if (Candidates().empty() && HasWord(line)) {
+            std::vector<std::string> held;
+            if (!header_line_) {
+                header_line_ = Held{line_, std::string(line)};
+                return;
+            }
+            if (SplitFields(header_line_->text, own, held) && held.size() < fields_.size()) {
+                Skip(header_line_->line, header_line_->text);
+                header_line_ = Held{line_, std::string(line)};
+                return;
+            }
+        }
+        headerDone_ = true;
+        if (header_line_) {
+            if (!TakeHeldHeader())
+                return;
+        } else {
+            separators_ = own;
+            if (!column_.empty() && !TakeColumnOption())
+                return;
+        }
+    }
+    if (IsFooter(line)) {
+        footer_.push_back({line_, std::string(line)});
         return;
     }
-    if (firstContent && fixed_.empty() && !column_.empty() && !TakeColumnOption())
-        return;
+    if (!SplitFields(line, separators_, fields_))
+        return Fail(ProblemKind::kBadQuotes, {QuoteLine(line)});
 
     DrawLine out;
     out.line = line_;
@@ -263,7 +290,43 @@ void HistoryReader::TakeLine(std::string_view line) {
         if ((out.date = ParseDate(field)) != 0)
             break;
     }
+    if (!footer_.empty()) {
+        // Not a footer after all: a line without a draw between draws.
+        const Held& bad = footer_.front();
+        line_ = bad.line;
+        if (fixed_.empty())
+            return Fail(ProblemKind::kNoDraw, {QuoteLine(bad.text)});
+        return Fail(
+            fixed_.size() == 1 ? ProblemKind::kNoDrawInColumn : ProblemKind::kNoDigitsInColumns,
+            {Describe(fixed_), QuoteLine(bad.text)});
+    }
     onDraw_(out);
+}
+
+// A line a site writes under its draws: a sum, the source, the count.
+bool HistoryReader::IsFooter(std::string_view line) const {
+    static constexpr std::array<std::string_view, 13> kMarks{
+        "合计", "总计", "小计", "数据来源", "来源",   "统计", "备注",
+        "说明", "注：", "共",   "total",    "source", "sum"};
+    const std::size_t first = line.find_first_not_of(" \t\"");
+    const std::string start =
+        Normalised(line.substr(first == std::string_view::npos ? 0 : first, kShownBytes));
+    return std::ranges::any_of(
+        kMarks, [&](std::string_view mark) { return std::string_view(start).starts_with(mark); });
+}
+
+void HistoryReader::Skip(std::uint64_t line, std::string_view text) {
+    skipped_.push_back({line, QuoteLine(text)});
+}
+
+bool HistoryReader::TakeHeldHeader() {
+    const Held held = *header_line_;
+    const std::uint64_t here = std::exchange(line_, held.line);
+    separators_ = SeparatorsOf(held.text);
+    SplitFields(held.text, separators_, fields_);
+    const bool taken = TakeHeader();
+    line_ = here;
+    return taken;
 }
 
 bool HistoryReader::TakeDraw(DrawLine& out, std::optional<std::size_t>& drawColumn,

@@ -9,7 +9,9 @@
 // header names as a trial, machine or ball-set number is never a candidate; a line with more
 // than one candidate, or with more than three one-digit fields, is refused, naming them. Fields
 // are split as fields.h says. Blank lines and lines starting with '#' are skipped, and so is the
-// first line with content when it holds words but no candidate (the header). The bytes are
+// last line with content before the first draw that holds words but no candidate (the header),
+// and the lines above it with fewer fields (titles). Footer lines after the last draw (合计,
+// 数据来源：…, 共N期) are skipped; a draw after one makes it an error. The bytes are
 // turned into UTF-8 first, as text_decoder.h says; CR before a line end is ignored.
 //
 // The issue number is in the column the header names as such (期号, issue, ...), wherever it
@@ -47,6 +49,13 @@ struct DrawLine {
     int date = 0;       // yyyymmdd from the line's first date field; 0 when none
 };
 
+// A line with content that holds no draw and was left out: a title above the header, or a
+// footer after the last draw (合计, 数据来源：…, 共N期).
+struct SkippedLine {
+    std::uint64_t line = 0;
+    std::string text;  // quoted and cut short, as messages show lines
+};
+
 // Where the draws were found.
 struct ColumnChoice {
     enum class Source { kOption, kHeader, kOnlyCandidate };
@@ -75,6 +84,9 @@ class HistoryReader {
     // Reads a last line that has no line end.
     bool Finish();
 
+    // The lines left out, in order; complete once Finish has been called.
+    const std::vector<SkippedLine>& Skipped() const { return skipped_; }
+
     // The encoding the bytes were read in, as TextDecoder names it.
     const char* Encoding() const { return decoder_.EncodingName(); }
 
@@ -92,6 +104,9 @@ class HistoryReader {
     void TakeText(std::string_view text);
     void TakeLine(std::string_view line);
     bool TakeHeader();
+    bool TakeHeldHeader();
+    bool IsFooter(std::string_view line) const;
+    void Skip(std::uint64_t line, std::string_view text);
     bool TakeColumnOption();
     bool TakeDraw(DrawLine& out, std::optional<std::size_t>& drawColumn, std::string_view line);
     std::string Describe(const std::vector<std::size_t>& columns) const;
@@ -105,7 +120,14 @@ class HistoryReader {
     std::string decoded_;  // of the current piece
     std::string pending_;  // the start of a line whose end has not come yet
     std::uint64_t line_ = 0;
-    bool seenContent_ = false;  // a header is allowed only before this
+    bool headerDone_ = false;  // a header (or titles) are allowed only before this
+    struct Held {
+        std::uint64_t line = 0;
+        std::string text;
+    };
+    std::optional<Held> header_line_;  // the header, once the line after it tells it is one
+    std::vector<Held> footer_;         // footer lines, skipped if no draw follows them
+    std::vector<SkippedLine> skipped_;
     Separators separators_ = Separators::kBlanks;
     std::vector<std::string> fields_;         // of the current line
     std::vector<std::string> header_;         // the header's names; empty without one

@@ -155,6 +155,11 @@ std::string Column(const ColumnChoice& c) {
 // What the reading left out or noticed, for the report to say.
 void AddReadingNotes(Object& top, const HistoryRead& read) {
     top.Text("encoding", read.encoding);
+    std::vector<std::string> skipped;
+    for (const SkippedLine& line : read.skipped)
+        skipped.push_back(Object().Add("line", line.line).Text("text", line.text).Done());
+    top.Raw("skipped_lines",
+            Object().Add("count", read.skippedCount).Raw("first", List(skipped)).Done());
     std::vector<std::string> repeats;
     for (const HistoryRead::Repeat& r : read.repeats)
         repeats.push_back(Object()

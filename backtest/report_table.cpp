@@ -134,6 +134,18 @@ QString HowRead(const HistoryRead& read) {
     QStringList sentences{Report::tr("Read: %1; %2.").arg(column, order)};
     if (read.encoding != "UTF-8")
         sentences << Report::tr("The file is in %1.").arg(QString::fromStdString(read.encoding));
+    if (read.skippedCount > 0) {
+        QStringList lines;
+        for (const SkippedLine& line : read.skipped)
+            lines << Report::tr("line %1 %2").arg(line.line).arg(QString::fromStdString(line.text));
+        if (read.skippedCount > read.skipped.size())
+            lines << QStringLiteral("…");
+        sentences << Report::tr(
+                         "Left out, without a draw, above the header or below the last "
+                         "draw (%1 in all): %2.")
+                         .arg(read.skippedCount)
+                         .arg(lines.join(Report::tr(", ")));
+    }
     if (read.repeatCount > 0) {
         QStringList repeats;
         for (const HistoryRead::Repeat& r : read.repeats)
@@ -144,9 +156,9 @@ QString HowRead(const HistoryRead& read) {
         if (read.repeatCount > read.repeats.size())
             repeats << QStringLiteral("…");
         sentences << Report::tr(
-                         "%n line(s) repeated the line before, issue and draw, and "
-                         "counted once: %1.",
-                         nullptr, static_cast<int>(read.repeatCount))
+                         "Counted once, as repeats of the line before with the same issue "
+                         "and draw (%1 in all): %2.")
+                         .arg(read.repeatCount)
                          .arg(repeats.join(Report::tr(", ")));
     }
     if (read.missingIssues > 0) {
@@ -155,8 +167,8 @@ QString HowRead(const HistoryRead& read) {
             missing << QString::fromStdString(issue);
         if (read.missingIssues > read.firstMissing.size())
             missing << QStringLiteral("…");
-        sentences << Report::tr("%n issue number(s) missing between the lines: %1.", nullptr,
-                                static_cast<int>(read.missingIssues))
+        sentences << Report::tr("Issue numbers missing between the lines (%1 in all): %2.")
+                         .arg(read.missingIssues)
                          .arg(missing.join(Report::tr(", ")));
     }
     return Sentences(sentences);

@@ -408,21 +408,25 @@
         <source>issue %1 on line %2, as on line %3</source>
         <translation>第 %2 行的第 %1 期，同第 %3 行</translation>
     </message>
-    <message numerus="yes">
-        <source>%n line(s) repeated the line before, issue and draw, and counted once: %1.</source>
-        <translation>
-            <numerusform>%n 行与上一行期号和开奖号码都相同，只计一次：%1。</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n issue number(s) missing between the lines: %1.</source>
-        <translation>
-            <numerusform>各行之间缺少 %n 个期号：%1。</numerusform>
-        </translation>
-    </message>
     <message>
         <source>The file is in %1.</source>
         <translation>文件的编码是 %1。</translation>
+    </message>
+    <message>
+        <source>line %1 %2</source>
+        <translation>第 %1 行 %2</translation>
+    </message>
+    <message>
+        <source>Left out, without a draw, above the header or below the last draw (%1 in all): %2.</source>
+        <translation>已略过表头之上或最后一期之下没有开奖号码的行（共 %1 行）：%2。</translation>
+    </message>
+    <message>
+        <source>Counted once, as repeats of the line before with the same issue and draw (%1 in all): %2.</source>
+        <translation>与上一行期号和开奖号码都相同的行只计一次（共 %1 行）：%2。</translation>
+    </message>
+    <message>
+        <source>Issue numbers missing between the lines (%1 in all): %2.</source>
+        <translation>各行之间缺少的期号（共 %1 个）：%2。</translation>
     </message>
 </context>
 </TS>

@@ -50,6 +50,12 @@ struct Export {
 // What the reading noticed besides the draws: repeats and missing issue numbers.
 std::string Notes(const HistoryRead& read) {
     std::string out = read.encoding == "UTF-8" ? "" : read.encoding + "; ";
+    if (read.skippedCount > 0) {
+        out += "skipped " + std::to_string(read.skippedCount) + ":";
+        for (const backtest::SkippedLine& s : read.skipped)
+            out += " " + std::to_string(s.line) + " " + s.text;
+        out += "; ";
+    }
     if (read.repeatCount > 0) {
         out += "repeats " + std::to_string(read.repeatCount) + ":";
         for (const HistoryRead::Repeat& r : read.repeats)
@@ -331,6 +337,33 @@ INSTANTIATE_TEST_SUITE_P(
                kNewest,
                kByOption,
                "missing 4: 2024008 2024007 2024006 2024005; "},
+        // Titles above the header and footers below the draws are left out, and named.
+        Export{"TitlesAndFooters",
+               "福彩3D历史开奖数据\n2024年,全年\n期号,开奖日期,开奖号码,试机号\n"
+               "2024003,2024-01-03,345,678\n2024002,2024-01-02,789,012\n"
+               "2024001,2024-01-01,123,456\n\n合计,3期\n数据来源：中彩网\n共3期\n",
+               Defaults(),
+               "123 789 345 ",
+               {3},
+               kHeader,
+               "开奖号码",
+               kNewest,
+               kByIssue,
+               "skipped 5: 1 \"福彩3D历史开奖数据\" 2 \"2024年,全年\" 8 \"合计,3期\" 9 "
+               "\"数据来源：中彩网\" 10 \"共3期\"; "},
+        Export{"TitleAboveDigitColumnsInGbk",
+               "\xB8\xA3\xB2\xCA"
+               "3D\n" +
+                   kGbIssue + "," + kGbDigits +  // 福彩3D
+                   "\n2024001,1,2,3\n2024002,7,8,9\n2024003,3,4,5\n",
+               Defaults(),
+               "123 789 345 ",
+               {2, 3, 4},
+               kHeader,
+               "百位 十位 个位",
+               kOldest,
+               kByIssue,
+               "GB18030; skipped 1: 1 \"福彩3D\"; "},
         // Each encoding a user's export comes in.
         Export{"GbkDigitColumnsBeforeTrialNumber",
                kGbIssue + "," + kGbDate + "," + kGbDigits + "," + kGbTrial +

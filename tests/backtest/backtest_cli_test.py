@@ -37,7 +37,8 @@ class Reports(unittest.TestCase):
     def test_json_shape_and_arithmetic(self):
         r = self.report
         self.assertEqual(list(r), ["draws", "predictions", "kinds", "better_than_chance", "file",
-                                   "column", "order", "order_from", "encoding", "repeats", "missing_issues",
+                                   "column", "order", "order_from", "encoding", "skipped_lines", "repeats",
+                                   "missing_issues",
                                    "verdict"])
         self.assertEqual(r["column"], {"columns": [3], "name": "draw", "chosen_by": "header"})
         self.assertEqual((r["order"], r["order_from"]), ("oldest_first", "issue"))
@@ -255,6 +256,13 @@ class ExportShapes(unittest.TestCase):
             ("repeated-line", repeated.encode(), [],
              dict(same, repeats={"count": 1, "first": [
                  {"issue": self.rows[3][0], "line": 6, "first_line": 5}]})),
+            ("title-and-footer-gbk",
+             ("福彩3D开奖历史\r\n" + gbk_draw + "\r\n合计,%d期\r\n数据来源：示例\r\n"
+              % len(self.rows)).encode("gb18030"), [],
+             dict(same, encoding="GB18030", skipped_lines={"count": 3, "first": [
+                 {"line": 1, "text": '"福彩3D开奖历史"'},
+                 {"line": len(self.rows) + 4, "text": '"合计,%d期"' % len(self.rows)},
+                 {"line": len(self.rows) + 5, "text": '"数据来源：示例"'}]})),
             ("headerless-draw-and-trial-digits", headerless.encode(), [],
              "{}:1: more than three one-digit fields could hold the draw: columns 2, 3, 4, 5, "
              "6, 7; name its three with --column N,N,N"),

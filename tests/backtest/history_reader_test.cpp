@@ -320,6 +320,11 @@ INSTANTIATE_TEST_SUITE_P(
         Rejected{"SameIssueTwoDraws", "期号,开奖号码\n2024001,123\n2024002,456\n2024002,789\n",
                  "4: issue 2024002 is here with the draw 789, but on line 3 with 456; correct "
                  "the wrong one"},
+        // A footer between draws is a bad line, refused where it stands.
+        Rejected{"FooterBetweenDraws", "期号,开奖号码\n2024001,123\n合计,1期\n2024002,456\n",
+                 R"(3: no three-digit draw in column 2 (开奖号码): "合计,1期")"},
+        Rejected{"TitleWithColumnOfNoSuchName", "标题\n期号,开奖号码\n2024001,123\n",
+                 R"(2: no column "号"; the columns are 1 (期号), 2 (开奖号码))", "号"},
         // Order: a break is refused where it happens.
         Rejected{"IssueOrderBroken", "2024001,123\n2024002,456\n2024004,789\n2024003,012\n",
                  "4: out of order: 2024003 follows 2024004, but the lines before run oldest "
