@@ -48,10 +48,6 @@
         <translation>退出状态：打印出报告时为 0；命令行有误或开奖历史无法读取时为 2，此时标准错误输出一条消息，标准输出没有内容。详见手册：man mosuan-backtest</translation>
     </message>
     <message>
-        <source>Take the draw from this column: its name in the header, or its number from 1.</source>
-        <translation>从这一列读取开奖号码：表头中的列名，或从 1 起的列序号。</translation>
-    </message>
-    <message>
         <source>The history lists the oldest draw first, whatever its issue numbers or dates say.</source>
         <translation>历史中最早的一期在前，不论期号或日期如何。</translation>
     </message>
@@ -86,6 +82,10 @@
     <message>
         <source>--seed takes a whole number: %1</source>
         <translation>--seed 须为非负整数：%1</translation>
+    </message>
+    <message>
+        <source>Take the draw from this column: its name in the header, or its number from 1; three joined by commas (3,4,5) for a draw written one digit a column.</source>
+        <translation>从这一列读取开奖号码：表头中的列名，或从 1 起的列序号；开奖号码每列一位时，用逗号连起三列（3,4,5）。</translation>
     </message>
 </context>
 <context>
