@@ -40,6 +40,9 @@ enum class ProblemKind {
     kOldWorkbook,        //
 };
 
+// How many kinds there are: the last one above, plus one.
+constexpr int kProblemKindCount = static_cast<int>(ProblemKind::kOldWorkbook) + 1;
+
 struct Problem {
     ProblemKind kind = ProblemKind::kNoDraw;
     std::string file;               // as messages name it: the path, or "(standard input)"

@@ -80,8 +80,14 @@ QString Aligned(const std::vector<QStringList>& rows) {
 
 QString Columns(const ColumnChoice& c) {
     QString numbers = QString::number(c.columns.empty() ? 1 : c.columns.front());
-    if (c.columns.size() > 1)
+    const bool run =
+        c.columns.size() > 1 && c.columns.back() - c.columns.front() + 1 == c.columns.size();
+    if (run) {
         numbers += QStringLiteral("–") + QString::number(c.columns.back());
+    } else {
+        for (std::size_t i = 1; i < c.columns.size(); ++i)
+            numbers += QStringLiteral(", ") + QString::number(c.columns[i]);
+    }
     if (!c.name.empty())
         numbers += QStringLiteral(" \"%1\"").arg(QString::fromStdString(c.name));
     return numbers;
@@ -99,10 +105,12 @@ QString Sentences(const QStringList& sentences) {
     return out;
 }
 
-QString HowRead(const HistoryRead& read) {
+QString HowRead(const HistoryRead& read, bool chosenInWindow = false) {
     QString column;
     if (read.column.columns.size() > 1)
         column = Report::tr("the draw from columns %1, one digit each").arg(Columns(read.column));
+    else if (read.column.source == ColumnChoice::Source::kOption && chosenInWindow)
+        column = Report::tr("the draw from column %1, as chosen").arg(Columns(read.column));
     else if (read.column.source == ColumnChoice::Source::kOption)
         column = Report::tr("the draw from column %1, as --column asks").arg(Columns(read.column));
     else if (read.column.source == ColumnChoice::Source::kHeader)
@@ -248,8 +256,8 @@ std::vector<QStringList> HalvesTableRows(const Summary& summary) {
     return rows;
 }
 
-QString ReadDescription(const HistoryRead& read) {
-    return HowRead(read);
+QString ReadDescription(const HistoryRead& read, bool chosenInWindow) {
+    return HowRead(read, chosenInWindow);
 }
 
 QString KindLabel(std::size_t kind) {

@@ -428,5 +428,9 @@
         <source>Issue numbers missing between the lines (%1 in all): %2.</source>
         <translation>各行之间缺少的期号（共 %1 个）：%2。</translation>
     </message>
+    <message>
+        <source>the draw from column %1, as chosen</source>
+        <translation>开奖号码取自第 %1 列，按所选</translation>
+    </message>
 </context>
 </TS>
