@@ -309,6 +309,9 @@ bool HistoryReader::IsFooter(std::string_view line) const {
         "合计", "总计", "小计", "数据来源", "来源",   "统计", "备注",
         "说明", "注：", "共",   "total",    "source", "sum"};
     const std::size_t first = line.find_first_not_of(" \t\"");
+    // A draw's line starts with a digit: no footer, and no need to look further.
+    if (first != std::string_view::npos && IsDigit(line[first]))
+        return false;
     const std::string start =
         Normalised(line.substr(first == std::string_view::npos ? 0 : first, kShownBytes));
     return std::ranges::any_of(
