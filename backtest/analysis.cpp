@@ -86,6 +86,62 @@ class OrderCheck {
     std::string previous_;
 };
 
+// Follows the issue numbers from line to line: a repeat of the line before with the same draw
+// is counted once, with another draw refused; numbers left out are counted.
+class IssueCheck {
+  public:
+    // Whether to count `line`; sets `problem` when it contradicts the line before.
+    bool Add(const DrawLine& line, HistoryRead& read, std::optional<Problem>& problem) {
+        if (line.issue.empty())
+            return true;
+        if (!previous_.empty() && CompareIssues(previous_, line.issue) == 0) {
+            if (line.draw != draw_) {
+                problem = Problem{ProblemKind::kSameIssueTwoDraws,
+                                  {},
+                                  line.line,
+                                  {line.issue, std::string(DrawText(line.draw)),
+                                   std::string(DrawText(draw_)), std::to_string(line_)}};
+            } else if (++read.repeatCount <= HistoryRead::kListed) {
+                read.repeats.push_back({line.issue, line.line, line_});
+            }
+            return false;
+        }
+        if (!previous_.empty())
+            CountMissing(previous_, line.issue, read);
+        previous_ = line.issue;
+        draw_ = line.draw;
+        line_ = line.line;
+        return true;
+    }
+
+  private:
+    static void CountMissing(const std::string& before, const std::string& after,
+                             HistoryRead& read) {
+        // At most 15 digits: well inside 64 bits.
+        const std::uint64_t a = std::stoull(before);
+        const std::uint64_t b = std::stoull(after);
+        if (a / 1000 != b / 1000)
+            return;  // a new year starts its numbers again
+        const std::uint64_t low = std::min(a, b);
+        const std::uint64_t high = std::max(a, b);
+        if (high - low < 2)
+            return;
+        read.missingIssues += high - low - 1;
+        // As the file runs: upwards when it lists the oldest first, else downwards.
+        for (std::uint64_t i = 1; i < high - low && read.firstMissing.size() < HistoryRead::kListed;
+             ++i) {
+            std::string number = std::to_string(a < b ? a + i : a - i);
+            if (number.size() < after.size())
+                number.insert(0, after.size() - number.size(), '0');
+            read.firstMissing.push_back(number);
+        }
+    }
+
+    std::string previous_;
+    Draw draw_{};
+    std::uint64_t line_ = 0;
+};
+
 // Uniform in [0, bound) from the generator's bits, the same on every platform (unlike
 // std::uniform_int_distribution, whose algorithm each library chooses): the high half of the
 // 128-bit product, rejecting the few low halves that would favour some results (Lemire's
@@ -268,10 +324,11 @@ AnalysisResult Analyse(const Source& source, const std::string& name,
     if (options.order == Order::kOldestFirst)
         draws.OldestFirst();
     OrderCheck order;
+    IssueCheck issues;
     std::optional<Problem> problem;
     HistoryReader reader(
         [&](const DrawLine& line) {
-            if (problem)
+            if (problem || !issues.Add(line, result.read, problem))
                 return;
             if (!options.order) {
                 problem = order.Add(line);
@@ -314,6 +371,12 @@ AnalysisResult Analyse(const Source& source, const std::string& name,
     }
     if (reader.Column())
         result.read.column = *reader.Column();
+    result.read.encoding = reader.Encoding();
+    result.read.skippedCount = reader.Skipped().size();
+    for (const SkippedLine& line : reader.Skipped()) {
+        if (result.read.skipped.size() < HistoryRead::kListed)
+            result.read.skipped.push_back(line);
+    }
     if (options.order) {
         result.read.order = *options.order;
         result.read.orderSource = HistoryRead::OrderSource::kOption;

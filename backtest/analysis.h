@@ -55,10 +55,29 @@ using ProgressCallback = std::function<bool(const Progress&)>;
 // How the history was read.
 struct HistoryRead {
     std::string name;  // as messages name the file: its path, or "(standard input)"
+    std::string encoding = "UTF-8";  // as TextDecoder names it
     ColumnChoice column;
     Order order = Order::kOldestFirst;
     enum class OrderSource { kOption, kIssue, kDate, kAssumed };
     OrderSource orderSource = OrderSource::kAssumed;  // kAssumed: the lines say nothing of it
+
+    // How many of each kind of note below a report lists; the counts are whole.
+    static constexpr std::size_t kListed = 5;
+    // A line whose issue number came on the line before with the same draw: counted once.
+    struct Repeat {
+        std::string issue;
+        std::uint64_t line = 0;       // the repeat
+        std::uint64_t firstLine = 0;  // where the issue came first
+    };
+    std::uint64_t repeatCount = 0;
+    std::vector<Repeat> repeats;  // the first kListed
+    // Issue numbers missing between one line and the next (within a year's numbers: the last
+    // three digits count the draws of a year).
+    std::uint64_t missingIssues = 0;
+    std::vector<std::string> firstMissing;  // the first kListed, as the file runs
+    // Titles above the header and footers after the last draw, left out.
+    std::uint64_t skippedCount = 0;
+    std::vector<SkippedLine> skipped;  // the first kListed
 };
 
 struct ShuffleKind {

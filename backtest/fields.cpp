@@ -60,6 +60,9 @@ bool SplitFields(std::string_view line, Separators separators, std::vector<std::
     skipBlanks();
     while (at < line.size()) {
         std::string field;
+        // Excel's way of keeping leading zeros, ="012": the text between the quotes.
+        if (line[at] == '=' && at + 1 < line.size() && line[at + 1] == '"')
+            ++at;
         if (line[at] == '"') {
             ++at;
             while (true) {
@@ -87,6 +90,9 @@ bool SplitFields(std::string_view line, Separators separators, std::vector<std::
                 --end;
             field.assign(line.substr(begin, end - begin));
         }
+        // The same quoted once more, "=""012""".
+        if (field.size() >= 3 && field.starts_with(R"(=")") && field.back() == '"')
+            field = field.substr(2, field.size() - 3);
         fields.push_back(std::move(field));
         if (at == line.size())
             break;

@@ -3,6 +3,7 @@
 // A file whose first line holds a comma, semicolon or tab outside quotes separates its fields by
 // those marks, blanks around a field not counting; any other file by runs of blanks. A field may
 // be quoted ("..."), a doubled quote standing for one; a quoted field must close on its line.
+// Excel's ="012" (which keeps leading zeros) is the text between its quotes.
 #pragma once
 
 #include <string>

@@ -38,6 +38,25 @@ std::string Normalised(std::string_view name) {
     return out;
 }
 
+// Header names of a draw written one digit a column, compared after Normalised.
+constexpr std::array<std::array<std::string_view, 3>, 8> kDigitNames{{
+    {"百位", "十位", "个位"},
+    {"第一位", "第二位", "第三位"},
+    {"第1位", "第2位", "第3位"},
+    {"一位", "二位", "三位"},
+    {"d1", "d2", "d3"},
+    {"digit1", "digit2", "digit3"},
+    {"ball1", "ball2", "ball3"},
+    {"号码1", "号码2", "号码3"},
+}};
+
+// Header names of the issue number, and of a row number that is no issue number.
+constexpr std::array<std::string_view, 10> kIssueNames{"期号",        "期数",  "期次",  "开奖期号",
+                                                       "开奖期数",    "期",    "issue", "issueno",
+                                                       "issuenumber", "period"};
+constexpr std::array<std::string_view, 8> kRowNumberNames{"序号",  "编号", "行号",  "no",
+                                                          "index", "row",  "rowno", "id"};
+
 bool IsDrawName(std::string_view name) {
     return std::ranges::find(kDrawNames, Normalised(name)) != kDrawNames.end();
 }
@@ -48,8 +67,27 @@ bool IsNotDrawName(std::string_view name) {
         kNotDrawMarks, [&](std::string_view mark) { return n.find(mark) != std::string::npos; });
 }
 
-bool IsIssue(std::string_view field) {
-    return field.size() >= 5 && field.size() <= 15 && std::ranges::all_of(field, IsDigit);
+template <std::size_t N>
+bool IsOneOf(const std::array<std::string_view, N>& names, std::string_view name) {
+    return std::ranges::find(names, Normalised(name)) != names.end();
+}
+
+bool IsIssue(std::string_view field, std::size_t shortest = 5) {
+    return field.size() >= shortest && field.size() <= 15 && std::ranges::all_of(field, IsDigit);
+}
+
+// The parts of --column: one column, or three joined by commas.
+std::vector<std::string> ColumnParts(std::string_view option) {
+    std::vector<std::string> parts;
+    std::size_t at = 0;
+    while (true) {
+        const std::size_t comma = option.find(',', at);
+        parts.emplace_back(option.substr(at, comma - at));
+        if (comma == std::string_view::npos)
+            break;
+        at = comma + 1;
+    }
+    return parts;
 }
 
 // Reads a number of 1 to `most` digits at `at`.
@@ -133,6 +171,17 @@ HistoryReader::HistoryReader(std::function<void(const DrawLine&)> onDraw, std::s
     : onDraw_(std::move(onDraw)), column_(std::move(column)) {}
 
 bool HistoryReader::Feed(std::string_view bytes) {
+    if (error_)
+        return false;
+    decoded_.clear();
+    const bool decoded = decoder_.Feed(bytes, decoded_);
+    TakeText(decoded_);
+    if (!decoded && !error_)
+        error_ = decoder_.Error();
+    return !error_;
+}
+
+void HistoryReader::TakeText(std::string_view bytes) {
     while (!error_ && !bytes.empty()) {
         const std::size_t newline = bytes.find('\n');
         const std::string_view piece = bytes.substr(0, newline);
@@ -156,13 +205,26 @@ bool HistoryReader::Feed(std::string_view bytes) {
             pending_.clear();
         }
     }
-    return !error_;
 }
 
 bool HistoryReader::Finish() {
+    if (error_)
+        return false;
+    decoded_.clear();
+    const bool decoded = decoder_.Finish(decoded_);
+    TakeText(decoded_);
+    if (!decoded && !error_)
+        error_ = decoder_.Error();
     if (!error_ && !pending_.empty()) {
         TakeLine(pending_);
         pending_.clear();
+    }
+    if (!error_ && !headerDone_ && header_line_)
+        TakeHeldHeader();
+    if (!error_) {
+        for (const Held& footer : footer_)
+            Skip(footer.line, footer.text);
+        footer_.clear();
     }
     return !error_;
 }
@@ -178,124 +240,264 @@ void HistoryReader::TakeLine(std::string_view line) {
     if (first == std::string_view::npos || line[first] == '#')
         return;
 
-    const bool firstContent = !seenContent_;
-    seenContent_ = true;
-    if (firstContent)
-        separators_ = SeparatorsOf(line);
-    if (!SplitFields(line, separators_, fields_))
-        return Fail(ProblemKind::kBadQuotes, {QuoteLine(line)});
-
-    if (firstContent && Candidates().empty() && HasWord(line)) {
-        TakeHeader();
+    if (!headerDone_) {
+        // Before the first draw: titles, then perhaps a header, told by the line after them.
+        const Separators own = SeparatorsOf(line);
+        if (!SplitFields(line, own, fields_))
+            return Fail(ProblemKind::kBadQuotes, {QuoteLine(line)});
+        if (Candidates().empty() && HasWord(line)) {
+            std::vector<std::string> held;
+            if (!header_line_) {
+                header_line_ = Held{line_, std::string(line)};
+                return;
+            }
+            if (SplitFields(header_line_->text, own, held) && held.size() < fields_.size()) {
+                Skip(header_line_->line, header_line_->text);
+                header_line_ = Held{line_, std::string(line)};
+                return;
+            }
+        }
+        headerDone_ = true;
+        if (header_line_) {
+            if (!TakeHeldHeader())
+                return;
+        } else {
+            separators_ = own;
+            if (!column_.empty() && !TakeColumnOption())
+                return;
+        }
+    }
+    if (IsFooter(line)) {
+        footer_.push_back({line_, std::string(line)});
         return;
     }
-    if (firstContent && !fixed_ && !column_.empty()) {
-        const std::size_t number = std::strtoul(column_.c_str(), nullptr, 10);
-        if (number == 0 || !std::ranges::all_of(column_, IsDigit))
-            return Fail(ProblemKind::kColumnNeedsHeader, {QuoteLine(column_)});
-        fixed_ = number - 1;
-        choice_ = ColumnChoice{ColumnChoice::Source::kOption, {number}, {}};
-    }
+    if (!SplitFields(line, separators_, fields_))
+        return Fail(ProblemKind::kBadQuotes, {QuoteLine(line)});
 
     DrawLine out;
     out.line = line_;
     std::optional<std::size_t> drawColumn;
-    if (fixed_) {
-        const std::string_view field =
-            *fixed_ < fields_.size() ? std::string_view(fields_[*fixed_]) : std::string_view();
-        const std::optional<Draw> draw = FieldDraw(field);
-        if (!draw) {
-            const std::string name = *fixed_ < header_.size() ? header_[*fixed_] : "";
-            return Fail(ProblemKind::kNoDrawInColumn,
-                        {name.empty() ? ColumnNumber(*fixed_)
-                                      : ColumnNumber(*fixed_) + " (" + Shown(name) + ")",
-                         QuoteLine(line)});
-        }
-        out.draw = *draw;
-        drawColumn = fixed_;
-    } else {
-        const std::vector<Candidate> candidates = Candidates();
-        if (candidates.empty())
-            return Fail(ProblemKind::kNoDraw, {QuoteLine(line)});
-        if (candidates.size() > 1) {
-            std::string names;
-            for (const Candidate& c : candidates)
-                AppendListed(names, ", ", Describe(c));
-            return Fail(ProblemKind::kAmbiguousDraw, {names});
-        }
-        const Candidate& only = candidates.front();
-        out.draw = only.draw;
-        if (only.columns.size() == 1)
-            drawColumn = only.columns.front();
-        if (!choice_) {
-            ColumnChoice choice{ColumnChoice::Source::kOnlyCandidate, {}, {}};
-            for (const std::size_t c : only.columns) {
-                choice.columns.push_back(c + 1);
-                if (c < header_.size())
-                    AppendListed(choice.name, " ", header_[c]);
-            }
-            choice_ = choice;
-        }
-    }
-    if (!fields_.empty() && drawColumn != 0 && IsIssue(fields_.front()))
+    if (!TakeDraw(out, drawColumn, line))
+        return;
+    if (issueColumn_) {
+        if (*issueColumn_ < fields_.size() && IsIssue(fields_[*issueColumn_], 1))
+            out.issue = fields_[*issueColumn_];
+    } else if (!rowNumberFirst_ && !fields_.empty() && drawColumn != 0 &&
+               IsIssue(fields_.front())) {
         out.issue = fields_.front();
+    }
     for (const std::string& field : fields_) {
         if ((out.date = ParseDate(field)) != 0)
             break;
     }
+    if (!footer_.empty()) {
+        // Not a footer after all: a line without a draw between draws.
+        const Held& bad = footer_.front();
+        line_ = bad.line;
+        if (fixed_.empty())
+            return Fail(ProblemKind::kNoDraw, {QuoteLine(bad.text)});
+        return Fail(
+            fixed_.size() == 1 ? ProblemKind::kNoDrawInColumn : ProblemKind::kNoDigitsInColumns,
+            {Describe(fixed_), QuoteLine(bad.text)});
+    }
     onDraw_(out);
+}
+
+// A line a site writes under its draws: a sum, the source, the count.
+bool HistoryReader::IsFooter(std::string_view line) const {
+    static constexpr std::array<std::string_view, 13> kMarks{
+        "合计", "总计", "小计", "数据来源", "来源",   "统计", "备注",
+        "说明", "注：", "共",   "total",    "source", "sum"};
+    const std::size_t first = line.find_first_not_of(" \t\"");
+    // A draw's line starts with a digit: no footer, and no need to look further.
+    if (first != std::string_view::npos && IsDigit(line[first]))
+        return false;
+    const std::string start =
+        Normalised(line.substr(first == std::string_view::npos ? 0 : first, kShownBytes));
+    return std::ranges::any_of(
+        kMarks, [&](std::string_view mark) { return std::string_view(start).starts_with(mark); });
+}
+
+void HistoryReader::Skip(std::uint64_t line, std::string_view text) {
+    skipped_.push_back({line, QuoteLine(text)});
+}
+
+bool HistoryReader::TakeHeldHeader() {
+    const Held held = *header_line_;
+    const std::uint64_t here = std::exchange(line_, held.line);
+    separators_ = SeparatorsOf(held.text);
+    SplitFields(held.text, separators_, fields_);
+    const bool taken = TakeHeader();
+    line_ = here;
+    return taken;
+}
+
+bool HistoryReader::TakeDraw(DrawLine& out, std::optional<std::size_t>& drawColumn,
+                             std::string_view line) {
+    if (fixed_.size() == 1) {
+        const std::size_t column = fixed_.front();
+        const std::string_view field =
+            column < fields_.size() ? std::string_view(fields_[column]) : std::string_view();
+        const std::optional<Draw> draw = FieldDraw(field);
+        if (!draw) {
+            Fail(ProblemKind::kNoDrawInColumn, {Describe(fixed_), QuoteLine(line)});
+            return false;
+        }
+        out.draw = *draw;
+        drawColumn = column;
+        return true;
+    }
+    if (fixed_.size() == 3) {
+        for (std::size_t i = 0; i < 3; ++i) {
+            if (fixed_[i] >= fields_.size() || !IsOneDigit(fields_[fixed_[i]])) {
+                Fail(ProblemKind::kNoDigitsInColumns, {Describe(fixed_), QuoteLine(line)});
+                return false;
+            }
+            out.draw[i] = fields_[fixed_[i]][0];
+        }
+        return true;
+    }
+    // Digits one a field: three are the draw, more are anybody's guess.
+    std::vector<std::size_t> digits;
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        if (IsOneDigit(fields_[i]) && (i >= excluded_.size() || !excluded_[i]))
+            digits.push_back(i);
+    }
+    if (digits.size() > 3) {
+        std::string names;
+        for (const std::size_t i : digits)
+            AppendListed(names, ", ", ColumnNumber(i));
+        Fail(ProblemKind::kTooManyDigits, {names});
+        return false;
+    }
+    const std::vector<Candidate> candidates = Candidates();
+    if (candidates.empty()) {
+        Fail(ProblemKind::kNoDraw, {QuoteLine(line)});
+        return false;
+    }
+    if (candidates.size() > 1) {
+        std::string names;
+        for (const Candidate& c : candidates)
+            AppendListed(names, ", ", Describe(c));
+        Fail(ProblemKind::kAmbiguousDraw, {names});
+        return false;
+    }
+    const Candidate& only = candidates.front();
+    out.draw = only.draw;
+    if (only.columns.size() == 1)
+        drawColumn = only.columns.front();
+    if (!choice_) {
+        ColumnChoice choice{ColumnChoice::Source::kOnlyCandidate, {}, {}};
+        for (const std::size_t c : only.columns) {
+            choice.columns.push_back(c + 1);
+            if (c < header_.size())
+                AppendListed(choice.name, " ", header_[c]);
+        }
+        choice_ = choice;
+    }
+    return true;
+}
+
+bool HistoryReader::TakeColumnOption() {
+    const std::vector<std::string> parts = ColumnParts(column_);
+    if (parts.size() != 1 && parts.size() != 3) {
+        Fail(ProblemKind::kBadColumnOption, {QuoteLine(column_)});
+        return false;
+    }
+    std::vector<std::size_t> chosen;
+    for (const std::string& part : parts) {
+        std::optional<std::size_t> column;
+        if (!part.empty() && std::ranges::all_of(part, IsDigit)) {
+            const std::size_t number = std::strtoul(part.c_str(), nullptr, 10);
+            if (number > 0)
+                column = number - 1;
+        } else if (header_.empty()) {
+            Fail(ProblemKind::kColumnNeedsHeader, {QuoteLine(column_)});
+            return false;
+        } else {
+            for (std::size_t i = 0; i < header_.size() && !column; ++i) {
+                if (header_[i] == part || Normalised(header_[i]) == Normalised(part))
+                    column = i;
+            }
+        }
+        if (!column) {
+            std::string names;
+            for (std::size_t i = 0; i < header_.size(); ++i)
+                AppendListed(names, ", ", ColumnNumber(i) + " (" + Shown(header_[i]) + ")");
+            Fail(header_.empty() ? ProblemKind::kBadColumnOption : ProblemKind::kNoSuchColumn,
+                 {QuoteLine(parts.size() == 1 ? column_ : part), names});
+            return false;
+        }
+        chosen.push_back(*column);
+    }
+    fixed_ = chosen;
+    ColumnChoice choice{ColumnChoice::Source::kOption, {}, {}};
+    for (const std::size_t c : chosen) {
+        choice.columns.push_back(c + 1);
+        if (c < header_.size())
+            AppendListed(choice.name, " ", header_[c]);
+    }
+    choice_ = choice;
+    return true;
 }
 
 bool HistoryReader::TakeHeader() {
     header_ = fields_;
     excluded_.assign(header_.size(), false);
-    std::vector<std::size_t> named;
+    // Each way the header may name the draw: one column, or three of one digit each.
+    std::vector<std::vector<std::size_t>> named;
     for (std::size_t i = 0; i < header_.size(); ++i) {
         excluded_[i] = IsNotDrawName(header_[i]);
         if (IsDrawName(header_[i]))
-            named.push_back(i);
+            named.push_back({i});
+        if (!issueColumn_ && IsOneOf(kIssueNames, header_[i]))
+            issueColumn_ = i;
     }
-    const auto describe = [&](std::size_t i) {
-        return ColumnNumber(i) + " (" + Shown(header_[i]) + ")";
-    };
-    if (!column_.empty()) {
-        std::optional<std::size_t> chosen;
-        if (std::ranges::all_of(column_, IsDigit)) {
-            const std::size_t number = std::strtoul(column_.c_str(), nullptr, 10);
-            if (number > 0)
-                chosen = number - 1;
-        } else {
-            for (std::size_t i = 0; i < header_.size() && !chosen; ++i) {
-                if (header_[i] == column_ || Normalised(header_[i]) == Normalised(column_))
-                    chosen = i;
+    rowNumberFirst_ = !header_.empty() && IsOneOf(kRowNumberNames, header_.front());
+    for (const auto& names : kDigitNames) {
+        std::vector<std::size_t> digits;
+        for (const std::string_view name : names) {
+            for (std::size_t i = 0; i < header_.size(); ++i) {
+                if (!excluded_[i] && Normalised(header_[i]) == name) {
+                    digits.push_back(i);
+                    break;
+                }
             }
         }
-        if (!chosen) {
-            std::string names;
-            for (std::size_t i = 0; i < header_.size(); ++i)
-                AppendListed(names, ", ", describe(i));
-            Fail(ProblemKind::kNoSuchColumn, {QuoteLine(column_), names});
-            return false;
-        }
-        fixed_ = chosen;
-        choice_ = ColumnChoice{ColumnChoice::Source::kOption,
-                               {*chosen + 1},
-                               *chosen < header_.size() ? header_[*chosen] : ""};
-        return true;
+        if (digits.size() == 3)
+            named.push_back(digits);
     }
+    if (!column_.empty())
+        return TakeColumnOption();
     if (named.size() > 1) {
         std::string names;
-        for (const std::size_t i : named)
-            AppendListed(names, ", ", describe(i));
+        for (const std::vector<std::size_t>& columns : named)
+            AppendListed(names, ", ", Describe(columns));
         Fail(ProblemKind::kAmbiguousHeader, {names});
         return false;
     }
     if (named.size() == 1) {
         fixed_ = named.front();
-        choice_ = ColumnChoice{
-            ColumnChoice::Source::kHeader, {named.front() + 1}, header_[named.front()]};
+        ColumnChoice choice{ColumnChoice::Source::kHeader, {}, {}};
+        for (const std::size_t c : fixed_) {
+            choice.columns.push_back(c + 1);
+            AppendListed(choice.name, " ", header_[c]);
+        }
+        choice_ = choice;
     }
     return true;
+}
+
+// "2 (开奖号码)", or "3, 4, 5 (百位 十位 个位)".
+std::string HistoryReader::Describe(const std::vector<std::size_t>& columns) const {
+    std::string numbers;
+    std::string names;
+    for (const std::size_t i : columns) {
+        AppendListed(numbers, ", ", ColumnNumber(i));
+        if (i < header_.size() && !header_[i].empty())
+            AppendListed(names, " ", Shown(header_[i]));
+    }
+    return names.empty() ? numbers : numbers + " (" + names + ")";
 }
 
 std::vector<HistoryReader::Candidate> HistoryReader::Candidates() const {

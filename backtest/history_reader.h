@@ -1,14 +1,22 @@
 // Draw histories as real exports write them, read a piece at a time.
 //
-// The draw is taken from one column: the one `--column` names (by its header name or its number
-// from 1), else the one the header names as the winning number (开奖号码, draw, ...), else the
-// only candidate on each line: a field of exactly three decimal digits (or of three digits with a
-// blank or a comma between each, "1 2 3"), or the last three fields when each is one digit. A
-// column the header names as a trial, machine or ball-set number is never a candidate; a line with
-// more than one candidate is refused, naming them. Fields are split as fields.h says. Blank lines
-// and lines starting with '#' are skipped, and so is the first line with content when it holds
-// words but no candidate (the header). A byte-order mark at the start and CR before a line end are
-// ignored.
+// The draw is taken from one column, or from three of one digit each: the ones `--column` names
+// (by header name or number from 1; three joined by commas, "3,4,5" or "百位,十位,个位"), else
+// the ones the header names as the winning number (开奖号码, draw, ...) or as its digits (百位
+// 十位 个位, 第一位 第二位 第三位, d1 d2 d3, ...), else the only candidate on each line: a field
+// of exactly three decimal digits (or of three digits with a blank or a comma between each,
+// "1 2 3"), or the last three fields when each is one digit and no other field is. A column the
+// header names as a trial, machine or ball-set number is never a candidate; a line with more
+// than one candidate, or with more than three one-digit fields, is refused, naming them. Fields
+// are split as fields.h says. Blank lines and lines starting with '#' are skipped, and so is the
+// last line with content before the first draw that holds words but no candidate (the header),
+// and the lines above it with fewer fields (titles). Footer lines after the last draw (合计,
+// 数据来源：…, 共N期) are skipped; a draw after one makes it an error. The bytes are
+// turned into UTF-8 first, as text_decoder.h says; CR before a line end is ignored.
+//
+// The issue number is in the column the header names as such (期号, issue, ...), wherever it
+// stands; without a header, the first field when it has 5 to 15 digits. A row number (序号, No.)
+// is never an issue number.
 #pragma once
 
 #include <array>
@@ -22,6 +30,7 @@
 
 #include "backtest/fields.h"
 #include "backtest/problem.h"
+#include "backtest/text_decoder.h"
 
 namespace backtest {
 
@@ -38,6 +47,13 @@ struct DrawLine {
     std::uint64_t line = 0;
     std::string issue;  // the issue number in front of the draw, digits; empty when none
     int date = 0;       // yyyymmdd from the line's first date field; 0 when none
+};
+
+// A line with content that holds no draw and was left out: a title above the header, or a
+// footer after the last draw (合计, 数据来源：…, 共N期).
+struct SkippedLine {
+    std::uint64_t line = 0;
+    std::string text;  // quoted and cut short, as messages show lines
 };
 
 // Where the draws were found.
@@ -68,6 +84,12 @@ class HistoryReader {
     // Reads a last line that has no line end.
     bool Finish();
 
+    // The lines left out, in order; complete once Finish has been called.
+    const std::vector<SkippedLine>& Skipped() const { return skipped_; }
+
+    // The encoding the bytes were read in, as TextDecoder names it.
+    const char* Encoding() const { return decoder_.EncodingName(); }
+
     // The problem that stopped reading; its file is left empty for the caller to name.
     const std::optional<Problem>& Error() const { return error_; }
     // Where the first draw was found; nothing before it.
@@ -79,22 +101,40 @@ class HistoryReader {
         Draw draw{};
     };
 
+    void TakeText(std::string_view text);
     void TakeLine(std::string_view line);
     bool TakeHeader();
+    bool TakeHeldHeader();
+    bool IsFooter(std::string_view line) const;
+    void Skip(std::uint64_t line, std::string_view text);
+    bool TakeColumnOption();
+    bool TakeDraw(DrawLine& out, std::optional<std::size_t>& drawColumn, std::string_view line);
+    std::string Describe(const std::vector<std::size_t>& columns) const;
     std::vector<Candidate> Candidates() const;
     std::string Describe(const Candidate& candidate) const;
     void Fail(ProblemKind kind, std::vector<std::string> args);
 
     std::function<void(const DrawLine&)> onDraw_;
     std::string column_;
+    TextDecoder decoder_;
+    std::string decoded_;  // of the current piece
     std::string pending_;  // the start of a line whose end has not come yet
     std::uint64_t line_ = 0;
-    bool seenContent_ = false;  // a header is allowed only before this
+    bool headerDone_ = false;  // a header (or titles) are allowed only before this
+    struct Held {
+        std::uint64_t line = 0;
+        std::string text;
+    };
+    std::optional<Held> header_line_;  // the header, once the line after it tells it is one
+    std::vector<Held> footer_;         // footer lines, skipped if no draw follows them
+    std::vector<SkippedLine> skipped_;
     Separators separators_ = Separators::kBlanks;
-    std::vector<std::string> fields_;   // of the current line
-    std::vector<std::string> header_;   // the header's names; empty without one
-    std::vector<bool> excluded_;        // columns the header marks as never the draw
-    std::optional<std::size_t> fixed_;  // the draw's column, counted from 0, when known
+    std::vector<std::string> fields_;         // of the current line
+    std::vector<std::string> header_;         // the header's names; empty without one
+    std::vector<bool> excluded_;              // columns the header marks as never the draw
+    std::vector<std::size_t> fixed_;          // the draw's columns, counted from 0, when known
+    std::optional<std::size_t> issueColumn_;  // as the header names it
+    bool rowNumberFirst_ = false;             // the header's first column counts the rows
     std::optional<ColumnChoice> choice_;
     std::optional<Problem> error_;
 };

@@ -161,7 +161,8 @@ int main(int argc, char** argv) {
                                   Cli::tr("Print JSON instead of the table."));
     const QCommandLineOption column(
         QStringLiteral("column"),
-        Cli::tr("Take the draw from this column: its name in the header, or its number from 1."),
+        Cli::tr("Take the draw from this column: its name in the header, or its number from 1; "
+                "three joined by commas (3,4,5) for a draw written one digit a column."),
         QStringLiteral("NAME|N"));
     const QCommandLineOption oldestFirst(
         QStringLiteral("oldest-first"),

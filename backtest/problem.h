@@ -31,7 +31,18 @@ enum class ProblemKind {
     kNoDateForYear,      //
     kOneDraw,            //
     kTooFewDraws,        // %1: the count
+    kTooManyDigits,      // %1: the columns of one digit, as "2, 3, 4, 5"
+    kNoDigitsInColumns,  // %1: the columns, %2: the line, quoted
+    kBadColumnOption,    // %1: the option's value, quoted
+    kSameIssueTwoDraws,  // %1: the issue, %2: this line's draw, %3: the other's, %4: its line
+    kNotText,            //
+    kEncodingBroken,     // %1: the encoding the file began in
+    kZipWorkbook,        //
+    kOldWorkbook,        //
 };
+
+// How many kinds there are: the last one above, plus one.
+constexpr int kProblemKindCount = static_cast<int>(ProblemKind::kOldWorkbook) + 1;
 
 struct Problem {
     ProblemKind kind = ProblemKind::kNoDraw;
@@ -87,6 +98,41 @@ inline const char* ProblemTemplate(ProblemKind kind) {
             return QT_TRANSLATE_NOOP("Problem", "1 draw; a backtest needs at least three");
         case ProblemKind::kTooFewDraws:
             return QT_TRANSLATE_NOOP("Problem", "%1 draws; a backtest needs at least three");
+        case ProblemKind::kTooManyDigits:
+            return QT_TRANSLATE_NOOP("Problem",
+                                     "more than three one-digit fields could hold the draw: "
+                                     "columns %1; name its three with --column N,N,N");
+        case ProblemKind::kNoDigitsInColumns:
+            return QT_TRANSLATE_NOOP("Problem", "no draw of one digit a column in columns %1: %2");
+        case ProblemKind::kBadColumnOption:
+            return QT_TRANSLATE_NOOP("Problem",
+                                     "--column takes one column, or the three columns of a draw "
+                                     "written one digit a column: %1");
+        case ProblemKind::kSameIssueTwoDraws:
+            return QT_TRANSLATE_NOOP("Problem",
+                                     "issue %1 is here with the draw %2, but on line %4 with %3; "
+                                     "correct the wrong one");
+        case ProblemKind::kNotText:
+            return QT_TRANSLATE_NOOP("Problem",
+                                     "not text in any encoding tried (UTF-8, UTF-16 with a "
+                                     "byte-order mark, GB18030/GBK); save the file as \"CSV "
+                                     "UTF-8\" (in Excel: File, Save As, \"CSV UTF-8 (Comma "
+                                     "delimited)\")");
+        case ProblemKind::kEncodingBroken:
+            return QT_TRANSLATE_NOOP("Problem",
+                                     "this line is not %1, as the lines before it are; save the "
+                                     "file as \"CSV UTF-8\" (in Excel: File, Save As, \"CSV "
+                                     "UTF-8 (Comma delimited)\")");
+        case ProblemKind::kZipWorkbook:
+            return QT_TRANSLATE_NOOP("Problem",
+                                     "an Excel workbook (.xlsx) or another zip archive, not "
+                                     "text; open it in Excel and save it as \"CSV UTF-8\" "
+                                     "(File, Save As, \"CSV UTF-8 (Comma delimited)\")");
+        case ProblemKind::kOldWorkbook:
+            return QT_TRANSLATE_NOOP("Problem",
+                                     "an Excel 97-2003 workbook (.xls), not text; open it in "
+                                     "Excel and save it as \"CSV UTF-8\" (File, Save As, "
+                                     "\"CSV UTF-8 (Comma delimited)\")");
     }
     return "";
 }

@@ -7,6 +7,8 @@
 #include <numbers>
 #include <string_view>
 
+#include "backtest/utf8.h"
+
 namespace backtest {
 namespace {
 
@@ -30,11 +32,20 @@ std::string Number(bool value) {
     return value ? "true" : "false";
 }
 
-// A JSON string; bytes that are not UTF-8 are the file's, passed on as they came.
+// A JSON string, always valid UTF-8: a byte that is not (from a name the system gave) becomes
+// U+FFFD.
 std::string Quoted(std::string_view text) {
     std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        char32_t code = 0;
+        const std::size_t length = DecodeUtf8(text.substr(at), code);
+        if (length == 0) {
+            out += "\\uFFFD";
+        } else if (length > 1) {
+            out.append(text.substr(at, length));
+            at += length - 1;
+        } else if (c == '"' || c == '\\') {
             out += '\\';
             out += c;
         } else if (static_cast<unsigned char>(c) < 0x20) {
@@ -150,6 +161,29 @@ std::string Column(const ColumnChoice& c) {
         .Done();
 }
 
+// What the reading left out or noticed, for the report to say.
+void AddReadingNotes(Object& top, const HistoryRead& read) {
+    top.Text("encoding", read.encoding);
+    std::vector<std::string> skipped;
+    for (const SkippedLine& line : read.skipped)
+        skipped.push_back(Object().Add("line", line.line).Text("text", line.text).Done());
+    top.Raw("skipped_lines",
+            Object().Add("count", read.skippedCount).Raw("first", List(skipped)).Done());
+    std::vector<std::string> repeats;
+    for (const HistoryRead::Repeat& r : read.repeats)
+        repeats.push_back(Object()
+                              .Text("issue", r.issue)
+                              .Add("line", r.line)
+                              .Add("first_line", r.firstLine)
+                              .Done());
+    top.Raw("repeats", Object().Add("count", read.repeatCount).Raw("first", List(repeats)).Done());
+    std::vector<std::string> missing;
+    for (const std::string& issue : read.firstMissing)
+        missing.push_back(Quoted(issue));
+    top.Raw("missing_issues",
+            Object().Add("count", read.missingIssues).Raw("first", List(missing)).Done());
+}
+
 const char* OrderSourceName(HistoryRead::OrderSource source) {
     switch (source) {
         case HistoryRead::OrderSource::kOption:
@@ -223,6 +257,7 @@ std::string FormatJson(const AnalysisResult& r) {
     top.Raw("column", Column(r.read.column));
     top.Text("order", r.read.order == Order::kOldestFirst ? "oldest_first" : "newest_first");
     top.Text("order_from", OrderSourceName(r.read.orderSource));
+    AddReadingNotes(top, r.read);
     top.Raw("verdict", Object()
                            .Text("method", "split_half")
                            .Add("alpha", Summary::kAlpha)

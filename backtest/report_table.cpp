@@ -86,17 +86,37 @@ QString Aligned(const std::vector<QStringList>& rows) {
 
 QString Columns(const ColumnChoice& c) {
     QString numbers = QString::number(c.columns.empty() ? 1 : c.columns.front());
-    if (c.columns.size() > 1)
+    const bool run =
+        c.columns.size() > 1 && c.columns.back() - c.columns.front() + 1 == c.columns.size();
+    if (run) {
         numbers += QStringLiteral("–") + QString::number(c.columns.back());
+    } else {
+        for (std::size_t i = 1; i < c.columns.size(); ++i)
+            numbers += QStringLiteral(", ") + QString::number(c.columns[i]);
+    }
     if (!c.name.empty())
         numbers += QStringLiteral(" \"%1\"").arg(QString::fromStdString(c.name));
     return numbers;
 }
 
-QString HowRead(const HistoryRead& read) {
+// Sentences one after the other: a blank after a full stop of Latin script, none after a
+// Chinese one.
+QString Sentences(const QStringList& sentences) {
+    QString out;
+    for (const QString& s : sentences) {
+        if (!out.isEmpty() && out.back().unicode() < 0x2E80)
+            out += QLatin1Char(' ');
+        out += s;
+    }
+    return out;
+}
+
+QString HowRead(const HistoryRead& read, bool chosenInWindow = false) {
     QString column;
     if (read.column.columns.size() > 1)
         column = Report::tr("the draw from columns %1, one digit each").arg(Columns(read.column));
+    else if (read.column.source == ColumnChoice::Source::kOption && chosenInWindow)
+        column = Report::tr("the draw from column %1, as chosen").arg(Columns(read.column));
     else if (read.column.source == ColumnChoice::Source::kOption)
         column = Report::tr("the draw from column %1, as --column asks").arg(Columns(read.column));
     else if (read.column.source == ColumnChoice::Source::kHeader)
@@ -125,7 +145,47 @@ QString HowRead(const HistoryRead& read) {
                 Report::tr("oldest draw first (the lines carry no issue numbers or dates to tell)");
             break;
     }
-    return Report::tr("Read: %1; %2.").arg(column, order);
+    QStringList sentences{Report::tr("Read: %1; %2.").arg(column, order)};
+    if (read.encoding != "UTF-8")
+        sentences << Report::tr("The file is in %1.").arg(QString::fromStdString(read.encoding));
+    if (read.skippedCount > 0) {
+        QStringList lines;
+        for (const SkippedLine& line : read.skipped)
+            lines << Report::tr("line %1 %2").arg(line.line).arg(QString::fromStdString(line.text));
+        if (read.skippedCount > read.skipped.size())
+            lines << QStringLiteral("…");
+        sentences << Report::tr(
+                         "Left out, without a draw, above the header or below the last "
+                         "draw (%1 in all): %2.")
+                         .arg(read.skippedCount)
+                         .arg(lines.join(Report::tr(", ")));
+    }
+    if (read.repeatCount > 0) {
+        QStringList repeats;
+        for (const HistoryRead::Repeat& r : read.repeats)
+            repeats << Report::tr("issue %1 on line %2, as on line %3")
+                           .arg(QString::fromStdString(r.issue))
+                           .arg(r.line)
+                           .arg(r.firstLine);
+        if (read.repeatCount > read.repeats.size())
+            repeats << QStringLiteral("…");
+        sentences << Report::tr(
+                         "Counted once, as repeats of the line before with the same issue "
+                         "and draw (%1 in all): %2.")
+                         .arg(read.repeatCount)
+                         .arg(repeats.join(Report::tr(", ")));
+    }
+    if (read.missingIssues > 0) {
+        QStringList missing;
+        for (const std::string& issue : read.firstMissing)
+            missing << QString::fromStdString(issue);
+        if (read.missingIssues > read.firstMissing.size())
+            missing << QStringLiteral("…");
+        sentences << Report::tr("Issue numbers missing between the lines (%1 in all): %2.")
+                         .arg(read.missingIssues)
+                         .arg(missing.join(Report::tr(", ")));
+    }
+    return Sentences(sentences);
 }
 
 QString WholeTable(const Summary& summary) {
@@ -168,18 +228,6 @@ QString ShuffleTable(const ShuffleResult& shuffle) {
     rows.push_back(heading);
     rows.push_back(shares);
     return Aligned(rows);
-}
-
-// Sentences one after the other: a blank after a full stop of Latin script, none after a
-// Chinese one.
-QString Sentences(const QStringList& sentences) {
-    QString out;
-    for (const QString& s : sentences) {
-        if (!out.isEmpty() && out.back().unicode() < 0x2E80)
-            out += QLatin1Char(' ');
-        out += s;
-    }
-    return out;
 }
 
 }  // namespace
@@ -225,8 +273,8 @@ std::vector<QStringList> HalvesTableRows(const Summary& summary) {
     return rows;
 }
 
-QString ReadDescription(const HistoryRead& read) {
-    return HowRead(read);
+QString ReadDescription(const HistoryRead& read, bool chosenInWindow) {
+    return HowRead(read, chosenInWindow);
 }
 
 QString KindLabel(std::size_t kind) {

@@ -17,8 +17,10 @@ QString KindLabel(std::size_t kind);
 // How the history was read, the tables, and the verdict, each line ending in a newline.
 QString FormatTable(const AnalysisResult& result);
 
-// How the history was read: its column and its order, as one sentence.
-QString ReadDescription(const HistoryRead& read);
+// How the history was read: its column and its order, as one sentence, with notes on the lines
+// left out, repeated or missing. `chosenInWindow`: a column the options name was chosen by the
+// user in a window, not by --column.
+QString ReadDescription(const HistoryRead& read, bool chosenInWindow = false);
 
 // The cells of the two tables of kinds, headings first: the whole history, and its halves with
 // the longest miss runs.

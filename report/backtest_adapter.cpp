@@ -12,6 +12,7 @@
 
 #include "backtest/analysis.h"
 #include "backtest/open_history.h"
+#include "backtest/column_preview.h"
 #include "backtest/plot.h"
 #include "backtest/plot_svg.h"
 #include "backtest/report_json.h"
@@ -31,7 +32,7 @@ ReportModel Model(const QString& fileName, backtest::AnalysisResult result) {
     model.fileName = fileName;
     model.howRead =
         QStringLiteral("%1 期开奖，%2 次预测。").arg(summary.draws).arg(summary.predictions) +
-        backtest::ReadDescription(result.read);
+        backtest::ReadDescription(result.read, /*chosenInWindow=*/true);
     model.tables = {
         Table(QStringLiteral("各类预测的命中情况"), backtest::WholeTableRows(summary)),
         Table(QStringLiteral("前后两半与最长连空"), backtest::HalvesTableRows(summary))};
@@ -55,11 +56,92 @@ ReportModel Model(const QString& fileName, backtest::AnalysisResult result) {
     return model;
 }
 
+// The window's own words for the problems whose command-line message names an option.
+const char* WindowTemplate(backtest::ProblemKind kind) {
+    using backtest::ProblemKind;
+    switch (kind) {
+        case ProblemKind::kAmbiguousDraw:
+            return "不止一列可能是开奖号码：第 %1 列；请选定一列";
+        case ProblemKind::kAmbiguousHeader:
+            return "表头把不止一列称为开奖号码：第 %1 列；请选定一列";
+        case ProblemKind::kTooManyDigits:
+            return "不止三个一位数的字段可能是开奖号码：第 %1 列；请选定开奖号码所在的三列";
+        case ProblemKind::kOutOfOrderOldest:
+            return "顺序不对：%1 排在 %2 之后，而前面各行是从旧到新排列的；请把文件按期号或日期"
+                   "排好顺序再打开";
+        case ProblemKind::kOutOfOrderNewest:
+            return "顺序不对：%1 排在 %2 之后，而前面各行是从新到旧排列的；请把文件按期号或日期"
+                   "排好顺序再打开";
+        case ProblemKind::kNoDateForYear:
+            return "按年份统计需要每一行都有日期，而这一行没有";
+        case ProblemKind::kColumnNeedsHeader:
+            return "所选的列 %1 要靠表头才能找到，但文件没有表头";
+        case ProblemKind::kBadColumnOption:
+            return "所选的列不对：%1；请选一列，或开奖号码每列一位时的三列";
+        case ProblemKind::kNoSuchColumn:
+            return "没有 %1 这一列；文件的列是 %2";
+        default:
+            return nullptr;
+    }
+}
+
+// Each column that may hold the draw, with its first values.
+QList<ColumnQuestion::Offer> ColumnOffers(const QString& path) {
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenForReading(path), &std::fclose);
+    if (file == nullptr)
+        return {};
+    const std::vector<backtest::ColumnSamples> columns = backtest::PreviewColumns(file.get());
+    QList<ColumnQuestion::Offer> offers;
+    for (const std::string& option : backtest::DrawColumnOptions(columns)) {
+        QStringList numbers, names;
+        std::vector<QStringList> values;
+        for (const QString& number : QString::fromStdString(option).split(QLatin1Char(','))) {
+            const backtest::ColumnSamples& c = columns.at(number.toULongLong() - 1);
+            numbers << number;
+            if (!c.name.empty())
+                names << QString::fromStdString(c.name);
+            for (std::size_t row = 0; row < c.samples.size(); ++row) {
+                if (values.size() <= row)
+                    values.emplace_back();
+                values[row] << QString::fromStdString(c.samples[row]);
+            }
+        }
+        QStringList shown;
+        for (const QStringList& row : values)
+            shown << row.join(QString());
+        QString label = QStringLiteral("第 %1 列").arg(numbers.join(QStringLiteral("、")));
+        if (!names.isEmpty())
+            label += QStringLiteral("（%1）").arg(names.join(QLatin1Char(' ')));
+        label += QStringLiteral("：%1…").arg(shown.join(QStringLiteral("、")));
+        offers.push_back({QString::fromStdString(option), label});
+    }
+    return offers;
+}
+
+bool AsksForAColumn(backtest::ProblemKind kind) {
+    return kind == backtest::ProblemKind::kAmbiguousDraw ||
+           kind == backtest::ProblemKind::kAmbiguousHeader ||
+           kind == backtest::ProblemKind::kTooManyDigits;
+}
+
 }  // namespace
 
-ReportOutcome RunBacktest(const QString& path, const ProgressCallback& progress) {
+QString WindowProblem(const backtest::Problem& problem) {
+    const char* own = WindowTemplate(problem.kind);
+    if (own == nullptr)
+        return backtest::TranslatedProblem(problem);
+    QString where = QString::fromStdString(problem.file);
+    if (problem.line > 0)
+        where += QLatin1Char(':') + QString::number(problem.line);
+    return where + QStringLiteral(": ") +
+           QString::fromStdString(backtest::FillTemplate(own, problem.args));
+}
+
+ReportOutcome RunBacktest(const QString& path, const ProgressCallback& progress,
+                          const QString& column) {
     backtest::AnalysisOptions options;
     options.tracePoints = backtest::kPlotPoints;
+    options.column = column.toStdString();
     // Opened and named as the command does, so that the JSON is the same.
     const backtest::AnalysisResult result =
         backtest::AnalysePath(path, options, [&progress](const backtest::Progress& p) {
@@ -84,8 +166,14 @@ ReportOutcome RunBacktest(const QString& path, const ProgressCallback& progress)
         case backtest::AnalysisResult::Status::kFailed:
             break;
     }
-    return ReportError{result.problem ? backtest::TranslatedProblem(*result.problem)
-                                      : QStringLiteral("%1：无法回测").arg(path)};
+    if (!result.problem)
+        return ReportError{QStringLiteral("%1：无法回测").arg(path)};
+    if (AsksForAColumn(result.problem->kind) && column.isEmpty()) {
+        ColumnQuestion question{WindowProblem(*result.problem), ColumnOffers(path)};
+        if (!question.offers.isEmpty())
+            return question;
+    }
+    return ReportError{WindowProblem(*result.problem)};
 }
 
 void InstallBacktestTranslation() {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <variant>
 
+#include "backtest/problem.h"
 #include "report/report_model.h"
 
 namespace report {
@@ -11,12 +12,18 @@ namespace report {
 // The reading was stopped by the progress callback.
 struct Cancelled {};
 
-using ReportOutcome = std::variant<ReportModel, ReportError, Cancelled>;
+using ReportOutcome = std::variant<ReportModel, ReportError, Cancelled, ColumnQuestion>;
 
-// Reads the history at `path` and scores it as mosuan-backtest does with no options. Runs on
-// any thread; `progress` is called on the same one, often. Needs the backtest's Chinese
-// translation installed (InstallBacktestTranslation) for the words it shares with the command.
-ReportOutcome RunBacktest(const QString& path, const ProgressCallback& progress);
+// Reads the history at `path` and scores it as mosuan-backtest does with no options but
+// `column` (--column's value; empty to let the file tell). Where the file does not tell the
+// draw's column and its first lines offer some, the outcome asks which. Runs on any thread;
+// `progress` is called on the same one, often. Needs the backtest's Chinese translation
+// installed (InstallBacktestTranslation) for the words it shares with the command.
+ReportOutcome RunBacktest(const QString& path, const ProgressCallback& progress,
+                          const QString& column = {});
+
+// "FILE:LINE: message" in Chinese as the window shows it: never naming a command-line option.
+QString WindowProblem(const backtest::Problem& problem);
 
 // Installs, once, the Chinese words of the backtest's table, verdict and chart, whatever the
 // session's language: the report window is Chinese as the calculator is. GUI thread only.

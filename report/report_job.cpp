@@ -63,8 +63,11 @@ Reaper& Reaped() {
 
 }  // namespace
 
-ReportJob::ReportJob(QString path, QObject* parent)
-    : QObject(parent), path_(std::move(path)), state_(std::make_shared<State>()) {
+ReportJob::ReportJob(QString path, QObject* parent, QString column)
+    : QObject(parent),
+      path_(std::move(path)),
+      column_(std::move(column)),
+      state_(std::make_shared<State>()) {
     state_->job = this;
     Reaped();  // made before any thread, so it is destroyed after them
 }
@@ -80,16 +83,19 @@ ReportJob::~ReportJob() {
 }
 
 void ReportJob::Start() {
-    thread_ = std::thread([state = state_, path = path_] {
+    thread_ = std::thread([state = state_, path = path_, column = column_] {
         int shown = -1;
-        ReportOutcome outcome = RunBacktest(path, [&](double done) {
-            const int percent = static_cast<int>(done * 100);
-            if (percent != shown) {
-                shown = percent;
-                state->Post([percent](ReportJob* job) { emit job->progressed(percent); });
-            }
-            return !state->cancelled;
-        });
+        ReportOutcome outcome = RunBacktest(
+            path,
+            [&](double done) {
+                const int percent = static_cast<int>(done * 100);
+                if (percent != shown) {
+                    shown = percent;
+                    state->Post([percent](ReportJob* job) { emit job->progressed(percent); });
+                }
+                return !state->cancelled;
+            },
+            column);
         {
             const std::lock_guard<std::mutex> lock(state->mutex);
             state->outcome = std::move(outcome);

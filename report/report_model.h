@@ -43,6 +43,17 @@ struct ReportError {
     QString message;
 };
 
+// A history whose draw column only its owner can tell: the columns that may hold it, for the
+// window to ask which.
+struct ColumnQuestion {
+    QString message;  // why, in Chinese
+    struct Offer {
+        QString column;  // as backtest::AnalysisOptions::column takes it: "3" or "3,4,5"
+        QString label;   // the column's number, name and first values, for a person
+    };
+    QList<Offer> offers;
+};
+
 // Told how far the reading has come, 0 to 1; returns false to stop it.
 using ProgressCallback = std::function<bool(double done)>;
 

@@ -22,6 +22,7 @@
 #include "backtest/plot.h"
 #include "platform/messagebox.h"
 #include "report/chart_view.h"
+#include "report/column_chooser.h"
 #include "report/file_chooser.h"
 #include "report/report_job.h"
 
@@ -90,7 +91,7 @@ ReportWindow::ReportWindow(const QString& path, QWidget* owner)
     setWindowTitle(QStringLiteral("回测报告 - %1").arg(name));
 
     progressPage_ = new QWidget(this);
-    auto* reading = new QLabel(QStringLiteral("正在读取 %1…").arg(name), progressPage_);
+    reading_ = new QLabel(progressPage_);
     progress_ = new QProgressBar(progressPage_);
     progress_->setObjectName(QStringLiteral("progress"));
     progress_->setAccessibleName(QStringLiteral("读取进度"));
@@ -98,14 +99,22 @@ ReportWindow::ReportWindow(const QString& path, QWidget* owner)
     auto* cancel = Button(QStringLiteral("取消(&C)"), QStringLiteral("cancel"), progressPage_);
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
     auto* progressLayout = new QVBoxLayout(progressPage_);
-    progressLayout->addWidget(reading);
+    progressLayout->addWidget(reading_);
     progressLayout->addWidget(progress_);
     progressLayout->addWidget(cancel, 0, Qt::AlignRight);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(progressPage_);
 
-    job_ = new ReportJob(path, this);
-    connect(job_, &ReportJob::progressed, this, [this, reading](int percent) {
+    StartJob({});
+    QTimer::singleShot(kProgressDelayMs, this, &ReportWindow::ShowProgress);
+}
+
+void ReportWindow::StartJob(const QString& column) {
+    reading_->setText(QStringLiteral("正在读取 %1…").arg(QFileInfo(path_).fileName()));
+    progress_->setRange(0, 100);
+    progress_->setValue(0);
+    job_ = new ReportJob(path_, this, column);
+    connect(job_, &ReportJob::progressed, this, [this](int percent) {
         if (progress_ == nullptr)
             return;
         progress_->setValue(percent);
@@ -114,7 +123,6 @@ ReportWindow::ReportWindow(const QString& path, QWidget* owner)
             reading->setText(QStringLiteral("正在计算…"));
     });
     connect(job_, &ReportJob::finished, this, &ReportWindow::Finish);
-    QTimer::singleShot(kProgressDelayMs, this, &ReportWindow::ShowProgress);
     job_->Start();
 }
 
@@ -161,6 +169,12 @@ void ReportWindow::Finish() {
         ShowReport(std::move(*model));
     } else if (auto* error = std::get_if<ReportError>(&outcome)) {
         ShowError(error->message);
+    } else if (auto* question = std::get_if<ColumnQuestion>(&outcome)) {
+        // The user names the draw's column, and the history is read again with it.
+        if (const std::optional<QString> column = ChooseDrawColumn(this, *question))
+            StartJob(*column);
+        else
+            close();
     } else {
         close();
     }
@@ -179,6 +193,7 @@ void ReportWindow::ShowReport(ReportModel model) {
     delete progressPage_;
     progressPage_ = nullptr;
     progress_ = nullptr;
+    reading_ = nullptr;
 
     auto* page = new QWidget(this);
     auto* file = WrappedLabel(QStringLiteral("文件：%1").arg(model_->fileName),

@@ -41,6 +41,8 @@ class ReportWindow : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // Reads the history with `column` as RunBacktest takes it.
+    void StartJob(const QString& column);
     void ShowProgress();
     void Finish();
     void ShowReport(ReportModel model);
@@ -53,6 +55,7 @@ class ReportWindow : public QWidget {
     ReportJob* job_ = nullptr;
     QWidget* progressPage_ = nullptr;
     QProgressBar* progress_ = nullptr;
+    QLabel* reading_ = nullptr;
     std::optional<ReportModel> model_;
 };
 

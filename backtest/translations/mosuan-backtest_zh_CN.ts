@@ -48,10 +48,6 @@
         <translation>退出状态：打印出报告时为 0；命令行有误或开奖历史无法读取时为 2，此时标准错误输出一条消息，标准输出没有内容。详见手册：man mosuan-backtest</translation>
     </message>
     <message>
-        <source>Take the draw from this column: its name in the header, or its number from 1.</source>
-        <translation>从这一列读取开奖号码：表头中的列名，或从 1 起的列序号。</translation>
-    </message>
-    <message>
         <source>The history lists the oldest draw first, whatever its issue numbers or dates say.</source>
         <translation>历史中最早的一期在前，不论期号或日期如何。</translation>
     </message>
@@ -102,6 +98,10 @@
     <message>
         <source>cannot write: %1</source>
         <translation>无法写入：%1</translation>
+    </message>
+    <message>
+        <source>Take the draw from this column: its name in the header, or its number from 1; three joined by commas (3,4,5) for a draw written one digit a column.</source>
+        <translation>从这一列读取开奖号码：表头中的列名，或从 1 起的列序号；开奖号码每列一位时，用逗号连起三列（3,4,5）。</translation>
     </message>
 </context>
 <context>
@@ -216,6 +216,38 @@
     <message>
         <source>in use by another program</source>
         <translation>正被其他程序使用</translation>
+    </message>
+    <message>
+        <source>more than three one-digit fields could hold the draw: columns %1; name its three with --column N,N,N</source>
+        <translation>不止三个一位数的字段可能是开奖号码：第 %1 列；请用 --column 列序号,列序号,列序号 指明是哪三列</translation>
+    </message>
+    <message>
+        <source>no draw of one digit a column in columns %1: %2</source>
+        <translation>第 %1 列中没有每列一位的开奖号码：%2</translation>
+    </message>
+    <message>
+        <source>--column takes one column, or the three columns of a draw written one digit a column: %1</source>
+        <translation>--column 只能指定一列，或者每列一位数字的开奖号码所在的三列：%1</translation>
+    </message>
+    <message>
+        <source>issue %1 is here with the draw %2, but on line %4 with %3; correct the wrong one</source>
+        <translation>第 %1 期在这里的开奖号码是 %2，但在第 %4 行是 %3；请改正错的那一行</translation>
+    </message>
+    <message>
+        <source>not text in any encoding tried (UTF-8, UTF-16 with a byte-order mark, GB18030/GBK); save the file as &quot;CSV UTF-8&quot; (in Excel: File, Save As, &quot;CSV UTF-8 (Comma delimited)&quot;)</source>
+        <translation>不是可读的文本（已试过 UTF-8、带字节顺序标记的 UTF-16、GB18030/GBK）；请把文件另存为“CSV UTF-8”（在 Excel 中：文件 → 另存为 →“CSV UTF-8(逗号分隔)”）</translation>
+    </message>
+    <message>
+        <source>this line is not %1, as the lines before it are; save the file as &quot;CSV UTF-8&quot; (in Excel: File, Save As, &quot;CSV UTF-8 (Comma delimited)&quot;)</source>
+        <translation>这一行不是前面各行所用的 %1 编码；请把文件另存为“CSV UTF-8”（在 Excel 中：文件 → 另存为 →“CSV UTF-8(逗号分隔)”）</translation>
+    </message>
+    <message>
+        <source>an Excel workbook (.xlsx) or another zip archive, not text; open it in Excel and save it as &quot;CSV UTF-8&quot; (File, Save As, &quot;CSV UTF-8 (Comma delimited)&quot;)</source>
+        <translation>这是 Excel 工作簿（.xlsx）或别的 zip 压缩文件，不是文本；请在 Excel 中打开，另存为“CSV UTF-8”（文件 → 另存为 →“CSV UTF-8(逗号分隔)”）</translation>
+    </message>
+    <message>
+        <source>an Excel 97-2003 workbook (.xls), not text; open it in Excel and save it as &quot;CSV UTF-8&quot; (File, Save As, &quot;CSV UTF-8 (Comma delimited)&quot;)</source>
+        <translation>这是 Excel 97-2003 工作簿（.xls），不是文本；请在 Excel 中打开，另存为“CSV UTF-8”（文件 → 另存为 →“CSV UTF-8(逗号分隔)”）</translation>
     </message>
 </context>
 <context>
@@ -475,6 +507,34 @@
     <message>
         <source>Hit rates by year of the scored draw, with their Wilson 95 % intervals:</source>
         <translation>按被对照一期所在年份的命中率，括号内为 Wilson 95% 区间：</translation>
+    </message>
+    <message>
+        <source>issue %1 on line %2, as on line %3</source>
+        <translation>第 %2 行的第 %1 期，同第 %3 行</translation>
+    </message>
+    <message>
+        <source>The file is in %1.</source>
+        <translation>文件的编码是 %1。</translation>
+    </message>
+    <message>
+        <source>line %1 %2</source>
+        <translation>第 %1 行 %2</translation>
+    </message>
+    <message>
+        <source>Left out, without a draw, above the header or below the last draw (%1 in all): %2.</source>
+        <translation>已略过表头之上或最后一期之下没有开奖号码的行（共 %1 行）：%2。</translation>
+    </message>
+    <message>
+        <source>Counted once, as repeats of the line before with the same issue and draw (%1 in all): %2.</source>
+        <translation>与上一行期号和开奖号码都相同的行只计一次（共 %1 行）：%2。</translation>
+    </message>
+    <message>
+        <source>Issue numbers missing between the lines (%1 in all): %2.</source>
+        <translation>各行之间缺少的期号（共 %1 个）：%2。</translation>
+    </message>
+    <message>
+        <source>the draw from column %1, as chosen</source>
+        <translation>开奖号码取自第 %1 列，按所选</translation>
     </message>
 </context>
 </TS>

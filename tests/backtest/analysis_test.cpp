@@ -48,7 +48,32 @@ struct Export {
     const char* columnName;
     Order order;
     HistoryRead::OrderSource orderSource;
+    const char* notes = "";  // as Notes gives them
 };
+
+// What the reading noticed besides the draws: repeats and missing issue numbers.
+std::string Notes(const HistoryRead& read) {
+    std::string out = read.encoding == "UTF-8" ? "" : read.encoding + "; ";
+    if (read.skippedCount > 0) {
+        out += "skipped " + std::to_string(read.skippedCount) + ":";
+        for (const backtest::SkippedLine& s : read.skipped)
+            out += " " + std::to_string(s.line) + " " + s.text;
+        out += "; ";
+    }
+    if (read.repeatCount > 0) {
+        out += "repeats " + std::to_string(read.repeatCount) + ":";
+        for (const HistoryRead::Repeat& r : read.repeats)
+            out += " " + r.issue + "@" + std::to_string(r.line) + "=" + std::to_string(r.firstLine);
+        out += "; ";
+    }
+    if (read.missingIssues > 0) {
+        out += "missing " + std::to_string(read.missingIssues) + ":";
+        for (const std::string& issue : read.firstMissing)
+            out += " " + issue;
+        out += "; ";
+    }
+    return out;
+}
 
 void PrintTo(const Export& e, std::ostream* out) {
     *out << e.name;
@@ -70,6 +95,26 @@ AnalysisOptions Ordered(Order order) {
     return options;
 }
 
+// `text` in UTF-16 with its byte-order mark, as Excel's "Unicode text" writes it.
+std::string Utf16(std::u16string_view text, bool little) {
+    std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (const char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        out += little ? low : high;
+        out += little ? high : low;
+    }
+    return out;
+}
+
+// Header names in GB18030 (GBK), as Excel's "CSV" on Chinese Windows writes them.
+const std::string kGbIssue = "\xC6\xDA\xBA\xC5";                 // 期号
+const std::string kGbDate = "\xBF\xAA\xBD\xB1\xC8\xD5\xC6\xDA";  // 开奖日期
+const std::string kGbDraw = "\xBF\xAA\xBD\xB1\xBA\xC5\xC2\xEB";  // 开奖号码
+const std::string kGbDigits =
+    "\xB0\xD9\xCE\xBB,\xCA\xAE\xCE\xBB,\xB8\xF6\xCE\xBB";  // 百位,十位,个位
+const std::string kGbTrial = "\xCA\xD4\xBB\xFA\xBA\xC5";   // 试机号
+
 class ExportShapes : public testing::TestWithParam<Export> {};
 
 TEST_P(ExportShapes, GiveTheirColumnAndOrder) {
@@ -85,6 +130,7 @@ TEST_P(ExportShapes, GiveTheirColumnAndOrder) {
     EXPECT_EQ(r.read.column.name, e.columnName);
     EXPECT_EQ(r.read.order, e.order);
     EXPECT_EQ(r.read.orderSource, e.orderSource);
+    EXPECT_EQ(Notes(r.read), e.notes);
     EXPECT_EQ(r.summary.draws, r.draws.size());
 }
 
@@ -146,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
                Defaults(),
                "123 789 345 ",
                {3, 4, 5},
-               kOnly,
+               kHeader,
                "百位 十位 个位",
                kOldest,
                kByIssue},
@@ -205,7 +251,180 @@ INSTANTIATE_TEST_SUITE_P(
                kHeader,
                "draw",
                kOldest,
-               kByOption}),
+               kByOption},
+        // A row number is no issue number, wherever the issue number stands.
+        Export{"RowNumberThenIssueNewestFirst",
+               "序号,期号,开奖号码\n1,2024003,345\n2,2024002,789\n3,2024001,123\n",
+               Defaults(),
+               "123 789 345 ",
+               {3},
+               kHeader,
+               "开奖号码",
+               kNewest,
+               kByIssue},
+        Export{"IssueInTheLastColumn",
+               "序号,开奖号码,试机号,期号\n10001,345,111,2024003\n10002,789,222,2024002\n"
+               "10003,123,333,2024001\n",
+               Defaults(),
+               "123 789 345 ",
+               {2},
+               kHeader,
+               "开奖号码",
+               kNewest,
+               kByIssue},
+        // Without an issue number the dates tell, written with dots too.
+        Export{"RowNumberAndDottedDates",
+               "序号,开奖日期,开奖号码\n10001,2024.01.03,345\n10002,2024.01.02,789\n"
+               "10003,2024.01.01,123\n",
+               Defaults(),
+               "123 789 345 ",
+               {3},
+               kHeader,
+               "开奖号码",
+               kNewest,
+               kByDate},
+        // Issue numbers are numbers: 100000 follows 99999.
+        Export{"IssueNumberGrowsADigit",
+               "99998,123\n99999,789\n100000,345\n100001,012\n",
+               Defaults(),
+               "123 789 345 012 ",
+               {2},
+               kOnly,
+               "",
+               kOldest,
+               kByIssue},
+        Export{"IssueNumberGrowsADigitNewestFirst",
+               "100001,012\n100000,345\n99999,789\n99998,123\n",
+               Defaults(),
+               "123 789 345 012 ",
+               {2},
+               kOnly,
+               "",
+               kNewest,
+               kByIssue},
+        Export{"DigitColumnsBeforeTrialDigits",
+               "期号,百位,十位,个位,试机号百位,试机号十位,试机号个位\n2024003,3,4,5,0,0,1\n"
+               "2024002,7,8,9,0,0,2\n2024001,1,2,3,0,0,3\n",
+               Defaults(),
+               "123 789 345 ",
+               {2, 3, 4},
+               kHeader,
+               "百位 十位 个位",
+               kNewest,
+               kByIssue},
+        Export{"ThreeDigitColumnsByOption",
+               "2024001 1 2 3 0 0 1\n2024002 7 8 9 0 0 2\n2024003 3 4 5 0 0 3\n",
+               Column("2,3,4"),
+               "123 789 345 ",
+               {2, 3, 4},
+               kOption,
+               "",
+               kOldest,
+               kByIssue},
+        // A line given twice counts once and is named; a gap is counted, not refused.
+        Export{"RepeatedLinesCountOnce",
+               "期号,开奖号码\n2024001,123\n2024002,789\n2024002,789\n2024002,789\n"
+               "2024003,345\n",
+               Defaults(),
+               "123 789 345 ",
+               {2},
+               kHeader,
+               "开奖号码",
+               kOldest,
+               kByIssue,
+               "repeats 2: 2024002@4=3 2024002@5=3; "},
+        Export{"MissingIssuesCounted",
+               "期号,开奖号码\n2024009,345\n2024004,789\n2024003,123\n2025001,111\n",
+               Ordered(kNewest),
+               "111 123 789 345 ",
+               {2},
+               kHeader,
+               "开奖号码",
+               kNewest,
+               kByOption,
+               "missing 4: 2024008 2024007 2024006 2024005; "},
+        // Titles above the header and footers below the draws are left out, and named.
+        Export{"TitlesAndFooters",
+               "福彩3D历史开奖数据\n2024年,全年\n期号,开奖日期,开奖号码,试机号\n"
+               "2024003,2024-01-03,345,678\n2024002,2024-01-02,789,012\n"
+               "2024001,2024-01-01,123,456\n\n合计,3期\n数据来源：中彩网\n共3期\n",
+               Defaults(),
+               "123 789 345 ",
+               {3},
+               kHeader,
+               "开奖号码",
+               kNewest,
+               kByIssue,
+               "skipped 5: 1 \"福彩3D历史开奖数据\" 2 \"2024年,全年\" 8 \"合计,3期\" 9 "
+               "\"数据来源：中彩网\" 10 \"共3期\"; "},
+        Export{"TitleAboveDigitColumnsInGbk",
+               "\xB8\xA3\xB2\xCA"
+               "3D\n" +
+                   kGbIssue + "," + kGbDigits +  // 福彩3D
+                   "\n2024001,1,2,3\n2024002,7,8,9\n2024003,3,4,5\n",
+               Defaults(),
+               "123 789 345 ",
+               {2, 3, 4},
+               kHeader,
+               "百位 十位 个位",
+               kOldest,
+               kByIssue,
+               "GB18030; skipped 1: 1 \"福彩3D\"; "},
+        // Each encoding a user's export comes in.
+        Export{"GbkDigitColumnsBeforeTrialNumber",
+               kGbIssue + "," + kGbDate + "," + kGbDigits + "," + kGbTrial +
+                   "\n2024003,2024-01-03,3,4,5,678\n2024002,2024-01-02,7,8,9,012\n"
+                   "2024001,2024-01-01,1,2,3,456\n",
+               Defaults(),
+               "123 789 345 ",
+               {3, 4, 5},
+               kHeader,
+               "百位 十位 个位",
+               kNewest,
+               kByIssue,
+               "GB18030; "},
+        Export{"GbkDrawBeforeTrialNumber",
+               kGbIssue + "," + kGbDraw + "," + kGbTrial +
+                   "\n2024001,123,456\n2024002,789,012\n2024003,345,678\n",
+               Defaults(),
+               "123 789 345 ",
+               {2},
+               kHeader,
+               "开奖号码",
+               kOldest,
+               kByIssue,
+               "GB18030; "},
+        Export{"Utf16LittleEndianTabs",
+               Utf16(u"期号\t开奖号码\t试机号\r\n2024001\t123\t456\r\n2024002\t789\t012\r\n"
+                     u"2024003\t345\t678\r\n",
+                     true),
+               Defaults(),
+               "123 789 345 ",
+               {2},
+               kHeader,
+               "开奖号码",
+               kOldest,
+               kByIssue,
+               "UTF-16LE; "},
+        Export{"Utf16BigEndianTabs",
+               Utf16(u"期号\t开奖号码\r\n2024003\t345\r\n2024002\t789\r\n2024001\t123\r\n", false),
+               Defaults(),
+               "123 789 345 ",
+               {2},
+               kHeader,
+               "开奖号码",
+               kNewest,
+               kByIssue,
+               "UTF-16BE; "},
+        Export{"Utf8WithByteOrderMark",
+               "\xEF\xBB\xBF期号,开奖号码\n2024001,123\n2024002,789\n2024003,345\n",
+               Defaults(),
+               "123 789 345 ",
+               {2},
+               kHeader,
+               "开奖号码",
+               kOldest,
+               kByIssue}),
     [](const testing::TestParamInfo<Export>& e) { return e.param.name; });
 
 // Every header name the reader takes for the winning number, beside another three-digit column

@@ -40,6 +40,7 @@ class Reports(unittest.TestCase):
         r = self.report
         self.assertEqual(list(r), ["draws", "predictions", "kinds", "better_than_chance",
                                    "worse_than_chance", "file", "column", "order", "order_from",
+                                   "encoding", "skipped_lines", "repeats", "missing_issues",
                                    "verdict"])
         # A thousand draws would find an edge of 5 points less than 80 % of the time.
         self.assertEqual(r["verdict"]["outcome"], "too_short_to_tell")
@@ -284,6 +285,119 @@ class Verdicts(unittest.TestCase):
         self.assertIn("< 1/11", shares)
 
 
+SAVE_AS = ('save the file as "CSV UTF-8" (in Excel: File, Save As, "CSV UTF-8 (Comma '
+           'delimited)")')
+
+
+class ExportShapes(unittest.TestCase):
+    """The sample history in each shape and encoding a user's export comes in: the same numbers,
+    or the exact refusal. Every output, in English and in Chinese, is valid UTF-8."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.report = json.loads(run("--json", SAMPLE).stdout)
+        with open(SAMPLE, encoding="utf-8") as f:
+            cls.rows = [line.split(",") for line in f.read().splitlines()[2:]]
+
+    def text(self, header, row, newest_first=False, separator=","):
+        rows = self.rows[::-1] if newest_first else self.rows
+        return "".join(separator.join(fields) + "\r\n"
+                       for fields in [header] + [row(i, *r) for i, r in enumerate(rows)])
+
+    def shapes(self):
+        digits = lambda draw: list(draw)
+        gbk_digits = self.text(["期号", "开奖日期", "百位", "十位", "个位", "试机号"],
+                               lambda i, issue, date, draw: [issue, date, *digits(draw),
+                                                             "%03d" % (7 * i % 1000)], True)
+        gbk_draw = self.text(["期号", "开奖日期", "开奖号码", "试机号"],
+                             lambda i, issue, date, draw: [issue, date, draw,
+                                                           "%03d" % (7 * i % 1000)])
+        tabs = self.text(["期号", "开奖号码"], lambda i, issue, date, draw: [issue, draw], True,
+                         "\t")
+        row_numbers = self.text(["序号", "期号", "开奖号码"],
+                                lambda i, issue, date, draw: [str(i + 1), issue, draw], True)
+        repeated = self.text(["期号", "开奖号码"], lambda i, issue, date, draw: [issue, draw])
+        lines = repeated.split("\r\n")
+        repeated = "\r\n".join(lines[:5] + lines[4:])
+        headerless = "".join("%s %s %s\n" % (issue, " ".join(draw), " ".join("%03d" % i))
+                             for i, (issue, date, draw) in enumerate(self.rows))
+        same = {"encoding": "UTF-8", "order": "oldest_first", "order_from": "issue"}
+        # name, bytes, options, what the JSON says (the sample's numbers) or the refusal
+        return [
+            ("gbk-digit-columns-and-trial", gbk_digits.encode("gb18030"), [],
+             dict(same, encoding="GB18030", order="newest_first",
+                  column={"columns": [3, 4, 5], "name": "百位 十位 个位", "chosen_by": "header"})),
+            ("gbk-draw-column-by-number", gbk_draw.encode("gb18030"), ["--column", "3"],
+             dict(same, encoding="GB18030",
+                  column={"columns": [3], "name": "开奖号码", "chosen_by": "option"})),
+            ("gbk-draw-column-by-name", gbk_draw.encode("gb18030"), ["--column", "开奖号码"],
+             dict(same, encoding="GB18030",
+                  column={"columns": [3], "name": "开奖号码", "chosen_by": "option"})),
+            ("gbk-digit-columns-by-names", gbk_digits.encode("gb18030"),
+             ["--column", "百位,十位,个位"],
+             dict(same, encoding="GB18030", order="newest_first",
+                  column={"columns": [3, 4, 5], "name": "百位 十位 个位", "chosen_by": "option"})),
+            ("utf16le-tabs", b"\xff\xfe" + tabs.encode("utf-16-le"), [],
+             dict(same, encoding="UTF-16LE", order="newest_first")),
+            ("utf16be-tabs", b"\xfe\xff" + tabs.encode("utf-16-be"), [],
+             dict(same, encoding="UTF-16BE", order="newest_first")),
+            ("utf8-bom-tabs", b"\xef\xbb\xbf" + tabs.encode(), [],
+             dict(same, order="newest_first")),
+            ("row-number-then-issue", row_numbers.encode(), [],
+             dict(same, order="newest_first")),
+            ("repeated-line", repeated.encode(), [],
+             dict(same, repeats={"count": 1, "first": [
+                 {"issue": self.rows[3][0], "line": 6, "first_line": 5}]})),
+            ("title-and-footer-gbk",
+             ("福彩3D开奖历史\r\n" + gbk_draw + "\r\n合计,%d期\r\n数据来源：示例\r\n"
+              % len(self.rows)).encode("gb18030"), [],
+             dict(same, encoding="GB18030", skipped_lines={"count": 3, "first": [
+                 {"line": 1, "text": '"福彩3D开奖历史"'},
+                 {"line": len(self.rows) + 4, "text": '"合计,%d期"' % len(self.rows)},
+                 {"line": len(self.rows) + 5, "text": '"数据来源：示例"'}]})),
+            ("headerless-draw-and-trial-digits", headerless.encode(), [],
+             "{}:1: more than three one-digit fields could hold the draw: columns 2, 3, 4, 5, "
+             "6, 7; name its three with --column N,N,N"),
+            ("headerless-digits-by-option", headerless.encode(), ["--column", "2,3,4"],
+             dict(same, column={"columns": [2, 3, 4], "name": "", "chosen_by": "option"})),
+            ("xlsx", b"PK\x03\x04\x14\x00\x06\x00\x08\x00\x00\x00!\x00[Content_Types].xml", [],
+             "{}: an Excel workbook (.xlsx) or another zip archive, not text; open it in Excel "
+             'and save it as "CSV UTF-8" (File, Save As, "CSV UTF-8 (Comma delimited)")'),
+            ("xls", b"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1" + bytes(504), [],
+             "{}: an Excel 97-2003 workbook (.xls), not text; open it in Excel and save it as "
+             '"CSV UTF-8" (File, Save As, "CSV UTF-8 (Comma delimited)")'),
+            ("not-text", "期号,开奖号码\n".encode() + b"\xff\xff\n", [],
+             "{}:1: not text in any encoding tried (UTF-8, UTF-16 with a byte-order mark, "
+             "GB18030/GBK); " + SAVE_AS),
+        ]
+
+    def test_each_shape(self):
+        with tempfile.TemporaryDirectory() as d:
+            for name, content, args, expected in self.shapes():
+                with self.subTest(name):
+                    path = os.path.join(d, name + ".csv")
+                    with open(path, "wb") as f:
+                        f.write(content)
+                    for lang in ("C.UTF-8", "zh_CN.UTF-8"):
+                        for options in (["--json"], []):
+                            done = run(*options, *args, path, lang=lang)
+                            # Every byte written is UTF-8: this raises where one is not.
+                            done.stdout.decode("utf-8")
+                            done.stderr.decode("utf-8")
+                    done = run("--json", *args, path)
+                    if isinstance(expected, str):
+                        self.assertEqual((done.returncode, done.stdout), (2, b""))
+                        self.assertEqual(done.stderr.decode("utf-8").rstrip("\n"),
+                                         expected.format(path))
+                        continue
+                    self.assertEqual(done.returncode, 0, done.stderr)
+                    report = json.loads(done.stdout)
+                    self.assertEqual(report["kinds"], self.report["kinds"])
+                    self.assertEqual(report["draws"], self.report["draws"])
+                    for key, value in expected.items():
+                        self.assertEqual(report[key], value, key)
+
+
 class Charts(unittest.TestCase):
     def test_svg_and_png_of_the_asked_size(self):
         with tempfile.TemporaryDirectory() as d:
@@ -410,7 +524,7 @@ class Errors(unittest.TestCase):
         self.assertEqual((done.returncode, done.stdout), (2, b""))
         self.assertRegex(done.stderr.decode("utf-8"),
                          r'^/dev/urandom:\d+: (no three-digit draw in|line longer than 4096 '
-                         r'bytes:|more than one column|a quoted field) .*\n$')
+                         r'bytes:|more than one column|a quoted field|not text in any) .*\n$')
 
     def test_command_line_mistakes(self):
         for args, text in ((["--bogus", SAMPLE], "Unknown option 'bogus'."),

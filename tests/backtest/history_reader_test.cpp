@@ -33,6 +33,25 @@ struct FileRead {
     std::optional<std::string> message;
 };
 
+std::string Repeated(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+// `text` in UTF-16 with its byte-order mark, as Excel's "Unicode text" writes it.
+std::string Utf16(std::u16string_view text, bool little) {
+    std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (const char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        out += little ? low : high;
+        out += little ? high : low;
+    }
+    return out;
+}
+
 class TempFile {
   public:
     explicit TempFile(const std::string& content) {
@@ -145,7 +164,27 @@ INSTANTIATE_TEST_SUITE_P(
         Shape{"EmptyFieldsKeepTheirColumns", "issue,date,draw,trial\n2024001,,123,\n", "123 "},
         Shape{"DateAndTimeInOneField", "期号,开奖时间,开奖号码\n2024001,2024-01-01 21:15,123\n",
               "123 "},
-        Shape{"LineOfExactlyTheCap", std::string(4093, ' ') + "123\n456\n", "123 456 "}),
+        Shape{"LineOfExactlyTheCap", std::string(4093, ' ') + "123\n456\n", "123 456 "},
+        // Digits one a column, named by the header, whatever follows them.
+        Shape{"DigitColumnsBeforeTrialNumber",
+              "期号,开奖日期,百位,十位,个位,试机号\n2024001,2024-01-01,1,2,3,456\n", "123 "},
+        Shape{"DigitColumnsBeforeTrialDigits",
+              "期号,百位,十位,个位,试机号百位,试机号十位,试机号个位\n2024001,1,2,3,4,5,6\n",
+              "123 "},
+        Shape{"OrdinalDigitColumns", "期号,第一位,第二位,第三位,试机号\n2024001,7,8,9,012\n",
+              "789 "},
+        Shape{"LatinDigitColumnsBeforeOthers", "issue,d1,d2,d3,t1,t2,t3\n2024001,1,2,3,4,5,6\n",
+              "123 "},
+        Shape{"ThreeColumnsByNumber", "2024001,1,2,3,4,5,6\n", "456 ", "5,6,7"},
+        Shape{"ThreeColumnsByName", "期号,百位,十位,个位,x,y,z\n2024001,1,2,3,4,5,6\n", "456 ",
+              "x,y,z"},
+        // Excel's ="..." keeps leading zeros; quoted once more in a quoted file.
+        Shape{"ExcelTextTrick", "期号,开奖号码\n2024001,=\"048\"\n2024002,\"=\"\"948\"\"\"\n",
+              "048 948 "},
+        Shape{"ExcelTextTrickAroundDigitsAndCommas", "2024001,=\"1,2,3\"\n", "123 "},
+        // A comma inside quotes does not make a file of blanks a file of commas.
+        Shape{"CommasInsideQuotesOfABlankSeparatedFile", "2024001 \"1,2,3\"\n2024002 \"4,5,6\"\n",
+              "123 456 "}),
     [](const testing::TestParamInfo<Shape>& shape) { return shape.param.name; });
 
 struct Rejected {
@@ -184,8 +223,35 @@ INSTANTIATE_TEST_SUITE_P(
                  R"(5: no three-digit draw in "abc")"},
         Rejected{"ControlBytesEscaped", "123\nx\x01\ty\x7f\"\\\r\n",
                  R"(2: no three-digit draw in "x\x01\ty\x7F\"\\")"},
-        Rejected{"InvalidUtf8Escaped", "123\n\xff\xc3(\xe4\xb8\n",
-                 R"(2: no three-digit draw in "\xFF\xC3(\xE4\xB8")"},
+        // Bytes of no encoding read are described, never shown.
+        Rejected{"NotTextInAnyEncoding", "123\n\xff\xc3(\xe4\xb8\n",
+                 "2: not text in any encoding tried (UTF-8, UTF-16 with a byte-order mark, "
+                 "GB18030/GBK); save the file as \"CSV UTF-8\" (in Excel: File, Save As, \"CSV "
+                 "UTF-8 (Comma delimited)\")"},
+        Rejected{"Utf8BrokenPastTheWindow",
+                 "# 说明\n" + Repeated("123\n", 1100) +
+                     "1\xC6\xDA"
+                     "3\n",
+                 "1102: this line is not UTF-8, as the lines before it are; save the file as "
+                 "\"CSV UTF-8\" (in Excel: File, Save As, \"CSV UTF-8 (Comma delimited)\")"},
+        Rejected{"Gb18030BrokenPastTheWindow",
+                 "# \xC6\xDA\xBA\xC5\n" + Repeated("123\n", 1100) + "\xFF\xFE\n",
+                 "1102: this line is not GB18030, as the lines before it are; save the file as "
+                 "\"CSV UTF-8\" (in Excel: File, Save As, \"CSV UTF-8 (Comma delimited)\")"},
+        Rejected{"Utf16OddByteAtTheEnd", Utf16(u"123\n456\n789\n", true) + "7",
+                 "4: this line is not UTF-16LE, as the lines before it are; save the file as "
+                 "\"CSV UTF-8\" (in Excel: File, Save As, \"CSV UTF-8 (Comma delimited)\")"},
+        Rejected{"Utf16LoneSurrogate", Utf16(u"123\n4\xDC00\n", false),
+                 "2: this line is not UTF-16BE, as the lines before it are; save the file as "
+                 "\"CSV UTF-8\" (in Excel: File, Save As, \"CSV UTF-8 (Comma delimited)\")"},
+        // Workbooks are known by their first bytes.
+        Rejected{"ExcelWorkbook",
+                 std::string("PK\x03\x04\x14\x00\x06\x00\x08\x00", 12) + "[Content_Types].xml",
+                 " an Excel workbook (.xlsx) or another zip archive, not text; open it in Excel "
+                 "and save it as \"CSV UTF-8\" (File, Save As, \"CSV UTF-8 (Comma delimited)\")"},
+        Rejected{"OldExcelWorkbook", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0\0\0", 12),
+                 " an Excel 97-2003 workbook (.xls), not text; open it in Excel and save it as "
+                 "\"CSV UTF-8\" (File, Save As, \"CSV UTF-8 (Comma delimited)\")"},
         Rejected{"BidiOverrideEscaped",
                  "123\nab\xE2\x80\xAE"
                  "cd\n",
@@ -231,6 +297,40 @@ INSTANTIATE_TEST_SUITE_P(
         Rejected{
             "TextAfterClosingQuote", "issue,draw\n2024001,\"12\"3\n",
             R"(2: a quoted field is not closed on its line, or text follows its closing quote: "2024001,\"12\"3")"},
+        Rejected{"MoreThanThreeDigitFieldsWithoutHeader", "2024001 1 2 3\n2024002 1 2 3 4 5 6\n",
+                 "2: more than three one-digit fields could hold the draw: columns 2, 3, 4, 5, 6, "
+                 "7; name its three with --column N,N,N"},
+        Rejected{"MoreThanThreeDigitFieldsUnderAHeader", "期号,a,b,c,d\n2024001,1,2,3,4\n",
+                 "2: more than three one-digit fields could hold the draw: columns 2, 3, 4, 5; "
+                 "name its three with --column N,N,N"},
+        Rejected{
+            "DigitColumnsWithOneEmpty", "期号,百位,十位,个位\n2024001,1,2,3\n2024002,1,,3\n",
+            R"(3: no draw of one digit a column in columns 2, 3, 4 (百位 十位 个位): "2024002,1,,3")"},
+        Rejected{"HeaderNamesTheDrawAndItsDigits",
+                 "期号,开奖号码,百位,十位,个位\n2024001,123,1,2,3\n",
+                 "1: the header names more than one draw column: columns 2 (开奖号码), 3, 4, 5 "
+                 "(百位 十位 个位); choose one with --column NAME or --column N"},
+        Rejected{
+            "ColumnOptionOfTwo", "2024001,1,2,3\n",
+            R"(1: --column takes one column, or the three columns of a draw written one digit a column: "2,3")",
+            "2,3"},
+        Rejected{"OneOfThreeColumnsUnknown", "期号,百位,十位,个位\n2024001,1,2,3\n",
+                 R"(1: no column "千位"; the columns are 1 (期号), 2 (百位), 3 (十位), 4 (个位))",
+                 "千位,十位,个位"},
+        // One draw written with two separators is no draw.
+        Rejected{"MixedSeparatorsInADraw", "期号,开奖号码\n2024001,1 2 3\n2024002,1 2-3\n",
+                 R"(3: no three-digit draw in column 2 (开奖号码): "2024002,1 2-3")"},
+        Rejected{"MixedSeparatorsInAQuotedDraw", "2024001,\"1 2,3\"\n",
+                 R"(1: no three-digit draw in "2024001,\"1 2,3\"")"},
+        // The same issue with two draws: one of them is wrong, and nobody can tell which.
+        Rejected{"SameIssueTwoDraws", "期号,开奖号码\n2024001,123\n2024002,456\n2024002,789\n",
+                 "4: issue 2024002 is here with the draw 789, but on line 3 with 456; correct "
+                 "the wrong one"},
+        // A footer between draws is a bad line, refused where it stands.
+        Rejected{"FooterBetweenDraws", "期号,开奖号码\n2024001,123\n合计,1期\n2024002,456\n",
+                 R"(3: no three-digit draw in column 2 (开奖号码): "合计,1期")"},
+        Rejected{"TitleWithColumnOfNoSuchName", "标题\n期号,开奖号码\n2024001,123\n",
+                 R"(2: no column "号"; the columns are 1 (期号), 2 (开奖号码))", "号"},
         // Order: a break is refused where it happens.
         Rejected{"IssueOrderBroken", "2024001,123\n2024002,456\n2024004,789\n2024003,012\n",
                  "4: out of order: 2024003 follows 2024004, but the lines before run oldest "
@@ -258,17 +358,43 @@ TEST(HistoryFile, TooFewDraws) {
               two.path() + ": 2 draws; a backtest needs at least three");
 }
 
-// Pieces may end anywhere, in a line end, a CR LF or a byte-order mark.
+// Pieces may end anywhere: in a line end, a CR LF, a byte-order mark, or a character of two,
+// three or four bytes.
 TEST(HistoryReader, SameDrawsHoweverThePiecesAreCut) {
-    const std::string history = "\xEF\xBB\xBFissue,draw\r\n1,123\r\n\r\n# x\r\n2,\"456\"\r\n3;789";
-    for (std::size_t piece = 1; piece <= history.size(); ++piece) {
-        std::vector<Draw> draws;
-        HistoryReader reader([&](const backtest::DrawLine& d) { draws.push_back(d.draw); });
-        for (std::size_t at = 0; at < history.size(); at += piece)
-            ASSERT_TRUE(reader.Feed(std::string_view(history).substr(at, piece)));
-        ASSERT_TRUE(reader.Finish());
-        EXPECT_EQ(Joined(draws), "123 456 789 ") << "pieces of " << piece;
+    const std::string histories[] = {
+        "\xEF\xBB\xBFissue,draw\r\n1,123\r\n\r\n# x\r\n2,\"456\"\r\n3;789",
+        "期号,开奖号码\n1,123\n# 说明 😀\n2,456\n3,789\n",
+        // 期号,开奖号码 and a comment of À, one of GB18030's four-byte characters.
+        "\xC6\xDA\xBA\xC5,\xBF\xAA\xBD\xB1\xBA\xC5\xC2\xEB\n1,123\n# "
+        "\x81\x30\x86\x30\n2,456\n3,789",
+        Utf16(u"期号\t开奖号码\r\n1\t123\r\n# 😀\r\n2\t456\r\n3\t789\r\n", true),
+        Utf16(u"期号\t开奖号码\r\n1\t123\r\n# 😀\r\n2\t456\r\n3\t789\r\n", false),
+    };
+    for (const std::string& history : histories) {
+        for (std::size_t piece = 1; piece <= history.size(); ++piece) {
+            std::vector<Draw> draws;
+            HistoryReader reader([&](const backtest::DrawLine& d) { draws.push_back(d.draw); });
+            for (std::size_t at = 0; at < history.size(); at += piece)
+                ASSERT_TRUE(reader.Feed(std::string_view(history).substr(at, piece)))
+                    << backtest::FormatProblem(*reader.Error());
+            ASSERT_TRUE(reader.Finish()) << backtest::FormatProblem(*reader.Error());
+            EXPECT_EQ(Joined(draws), "123 456 789 ") << "pieces of " << piece;
+            EXPECT_EQ(reader.Column()->name,
+                      history.find("issue") != std::string::npos ? "draw" : "开奖号码");
+        }
     }
+}
+
+// The encoding is told by the first bytes that are not ASCII, however far into the file.
+TEST(HistoryReader, GbkAfterALongStretchOfAscii) {
+    std::vector<Draw> draws;
+    HistoryReader reader([&](const backtest::DrawLine& d) { draws.push_back(d.draw); });
+    const std::string history =
+        Repeated("123\n", 5000) + "# \xCA\xD4\xBB\xFA\xBA\xC5\n456\n";  // 试机号
+    ASSERT_TRUE(reader.Feed(history) && reader.Finish())
+        << backtest::FormatProblem(*reader.Error());
+    EXPECT_EQ(draws.size(), 5001u);
+    EXPECT_STREQ(reader.Encoding(), "GB18030");
 }
 
 TEST(HistoryReader, KeepsNoMoreThanTheCapOfAnEndlessLine) {

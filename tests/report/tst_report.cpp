@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -32,6 +33,7 @@
 #include "platform/tlabel.h"
 #include "platform/trzbutton.h"
 #include "platform/trzedit.h"
+#include "report/backtest_adapter.h"
 #include "report/file_chooser.h"
 #include "report/open_report.h"
 #include "report/report_window.h"
@@ -135,6 +137,8 @@ class TestReport : public QObject {
     void newestFirstHistoryShowsProgressToTheEnd();
     void badHistoryShowsErrorAndNoReport_data();
     void badHistoryShowsErrorAndNoReport();
+    void columnChooserReadsTheChosenColumn();
+    void everyMessageIsChineseWithoutOptions();
 
   private:
     // Right-clicks `at` in the calculator; returns the texts of the menu that opened (empty
@@ -582,6 +586,12 @@ void TestReport::badHistoryShowsErrorAndNoReport_data() {
         << QStringLiteral(":2: ") << QStringLiteral("超过 4096 字节") << QStringLiteral("\"777");
     QTest::newRow("too few draws") << QByteArray("123\n456\n") << QStringLiteral(": ")
                                    << QStringLiteral("只有 2 期开奖") << QString();
+    // What the command would fix with an option, the window says in words of its own.
+    QTest::newRow("out of order") << QByteArray("2024001,123\n2024003,456\n2024002,789\n")
+                                  << QStringLiteral(":3: ") << QStringLiteral("排好顺序")
+                                  << QStringLiteral("2024002 排在 2024003 之后");
+    QTest::newRow("workbook") << QByteArray("PK\x03\x04\x14\x00\x06\x00", 8) << QStringLiteral(": ")
+                              << QStringLiteral("另存为“CSV UTF-8”") << QString();
     // A folder is refused before it is read, on Linux and Windows alike.
     QTest::newRow("a folder") << QByteArray() << QStringLiteral(": ") << QStringLiteral("无法打开")
                               << QString();
@@ -615,10 +625,81 @@ void TestReport::badHistoryShowsErrorAndNoReport() {
     QVERIFY2(text->startsWith(bad + where), qUtf8Printable(*text));
     QVERIFY2(text->contains(words), qUtf8Printable(*text));
     QVERIFY2(text->contains(quoted), qUtf8Printable(*text));
+    QVERIFY2(!text->contains(QLatin1String("--")), qUtf8Printable(*text));
     QVERIFY(!reportSeen);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(ReportWindows().isEmpty());
     QVERIFY(form_->isEnabled());
+}
+
+// Two columns of three digits and no header to tell: the window lists both with their first
+// values, the user picks the second by keyboard, and the report is the command's with that
+// column.
+void TestReport::columnChooserReadsTheChosenColumn() {
+    QFile sample(history_);
+    QVERIFY(sample.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = sample.readAll().split('\n').mid(2);
+    QByteArray text = "期号,甲,乙\n";
+    int i = 0;
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> fields = line.split(',');
+        if (fields.size() == 3)
+            text +=
+                fields[0] + ',' + QByteArray::number(100 + 7 * i++ % 900) + ',' + fields[2] + '\n';
+    }
+    const QString path = dir_.filePath(QStringLiteral("two-columns.csv"));
+    WriteFile(path, text);
+
+    QStringList offered;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal->objectName() != QLatin1String("columnChooser"))
+            return;
+        poll.stop();
+        auto* list = modal->findChild<QListWidget*>(QStringLiteral("columns"));
+        for (int row = 0; row < list->count(); ++row)
+            offered << list->item(row)->text();
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    poll.start(20);
+    report::OpenReport(path, form_.get());
+    ReportWindow* window = WaitForReport();
+    QVERIFY(window != nullptr);
+    QCOMPARE(offered.size(), 2);
+    QVERIFY2(offered[0].startsWith(QStringLiteral("第 2 列（甲）：100、107、114")),
+             qUtf8Printable(offered[0]));
+    QVERIFY2(offered[1].startsWith(QStringLiteral("第 3 列（乙）：") +
+                                   QString::fromUtf8(lines[0].split(',')[2])),
+             qUtf8Printable(offered[1]));
+
+    const QJsonObject result =
+        QJsonDocument::fromJson(RunCommand({QStringLiteral("--json"), QStringLiteral("--column"),
+                                            QStringLiteral("3"), path},
+                                           QStringLiteral("C")))
+            .object();
+    QVERIFY(!result.isEmpty());
+    auto* howRead = window->findChild<QLabel*>(QStringLiteral("howRead"));
+    QVERIFY2(howRead->text().contains(QStringLiteral("开奖号码取自第 3 \"乙\" 列，按所选")),
+             qUtf8Printable(howRead->text()));
+    auto* table = window->findChild<QTableWidget*>(QStringLiteral("kinds"));
+    QCOMPARE(table->item(0, 1)->text(),
+             QString::number(result[u"kinds"][u"gold"][u"hits"].toInt()));
+}
+
+// Whatever stops a history, the window says it in Chinese and names no option it has not got.
+void TestReport::everyMessageIsChineseWithoutOptions() {
+    for (int kind = 0; kind < backtest::kProblemKindCount; ++kind) {
+        const backtest::Problem problem{
+            static_cast<backtest::ProblemKind>(kind), "h.csv", 2, {"a", "b", "c", "d"}};
+        const QString text = report::WindowProblem(problem);
+        QVERIFY2(!text.contains(QLatin1String("--")), qUtf8Printable(text));
+        QVERIFY2(
+            std::any_of(text.begin(), text.end(),
+                        [](QChar c) { return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF; }),
+            qUtf8Printable(text));
+    }
 }
 
 int main(int argc, char* argv[]) {

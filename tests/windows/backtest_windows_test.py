@@ -62,6 +62,19 @@ class SameAsLinux(unittest.TestCase):
             state = (state * 6364136223846793005 + 1442695040888963407) % 2**64
             draws.append(f"{(state >> 33) % 1000:03d}\n")
         cases["long.csv"] = "".join(draws).encode()
+        # The sample in each encoding the reader takes, decoded on Windows by its own code page
+        # 54936 and on Linux by iconv; a workbook and a file of no encoding are refused.
+        with open(SAMPLE, encoding="utf-8") as f:
+            rows = [line.split(",") for line in f.read().splitlines()[2:]]
+        chinese = "福彩3D\r\n期号,开奖日期,百位,十位,个位,试机号\r\n" + "".join(
+            "%s,%s,%s,%s,%s,%03d\r\n" % (issue, date, *draw, i % 1000)
+            for i, (issue, date, draw) in enumerate(rows)) + "合计,%d期\r\n" % len(rows)
+        cases["gbk.csv"] = chinese.encode("gb18030")
+        cases["utf16le.txt"] = b"\xff\xfe" + chinese.replace(",", "\t").encode("utf-16-le")
+        cases["utf16be.txt"] = b"\xfe\xff" + chinese.replace(",", "\t").encode("utf-16-be")
+        cases["gbk-broken.csv"] = chinese.encode("gb18030") + b"\x81\x20\r\n"
+        cases["workbook.xlsx"] = b"PK\x03\x04\x14\x00\x06\x00" + bytes(40)
+        cases["not-text.csv"] = "期号\n".encode() + b"\xff\xfe\xfd\n"
         for name, content in cases.items():
             with open(os.path.join(self.folder, name), "wb") as f:
                 f.write(content)
@@ -77,14 +90,16 @@ class SameAsLinux(unittest.TestCase):
             for args in (["sample.csv"], ["--json", "sample.csv"], ["历史.csv"],
                          ["--json", "历史.csv"], ["--by-year", "sample.csv"],
                          ["--json", "--shuffle", "300", "--seed", "7", "--by-year", "历史.csv"],
-                         ["--json", "long.csv"]):
+                         ["--json", "long.csv"], ["gbk.csv"], ["--json", "gbk.csv"],
+                         ["--json", "utf16le.txt"], ["utf16be.txt"]):
                 with self.subTest(lang=lang, args=args):
                     self.assert_same(args, lang, 0)
 
     def test_refusals(self):
         for lang in LANGUAGES:
             for args in (["bad-line.csv"], ["trial.csv"], ["--json", "two-draws.csv"],
-                         ["full-width.csv"], ["缺号.csv"],
+                         ["full-width.csv"], ["缺号.csv"], ["gbk-broken.csv"],
+                         ["workbook.xlsx"], ["not-text.csv"],
                          ["--oldest-first", "--newest-first", "sample.csv"]):
                 with self.subTest(lang=lang, args=args):
                     self.assert_same(args, lang, 2)
