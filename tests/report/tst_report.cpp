@@ -439,9 +439,23 @@ void TestReport::keyboardAndScreenReader() {
     ReportWindow* window = WaitForReport();
     QVERIFY(window != nullptr);
     QVERIFY(QTest::qWaitForWindowActive(window));
+    auto* verdict = window->findChild<QLabel*>(QStringLiteral("verdict"));
+    auto* caveat = window->findChild<QLabel*>(QStringLiteral("caveat"));
+    auto* chart = window->findChild<QWidget*>(QStringLiteral("chart"));
     auto* table = window->findChild<QTableWidget*>(QStringLiteral("kinds"));
-    QCOMPARE(QApplication::focusWidget(), table);
+    // The report opens at its answer.
+    QCOMPARE(QApplication::focusWidget(), verdict);
 
+    // The report is a window with its title, not a blank area.
+    QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(window);
+    QCOMPARE(frame->role(), QAccessible::Window);
+    QCOMPARE(frame->text(QAccessible::Name), window->windowTitle());
+    // The chart is a chart, named, and says what it shows and what it comes to.
+    QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(chart);
+    QCOMPARE(picture->role(), QAccessible::Chart);
+    QVERIFY(!picture->text(QAccessible::Name).isEmpty());
+    QVERIFY2(picture->text(QAccessible::Description).contains(verdict->text()),
+             qUtf8Printable(picture->text(QAccessible::Description)));
     // The table is a table with column headings, the verdict is read as it stands.
     QAccessibleInterface* tableView = QAccessible::queryAccessibleInterface(table);
     QCOMPARE(tableView->role(), QAccessible::Table);
@@ -449,17 +463,32 @@ void TestReport::keyboardAndScreenReader() {
     QVERIFY(tableView->tableInterface() != nullptr);
     QCOMPARE(tableView->tableInterface()->columnCount(), 9);
     QCOMPARE(tableView->tableInterface()->rowCount(), 5);
-    auto* verdict = window->findChild<QLabel*>(QStringLiteral("verdict"));
+    for (int c = 0; c < table->columnCount(); ++c) {
+        QAccessibleInterface* cell = tableView->tableInterface()->cellAt(0, c);
+        QVERIFY(cell != nullptr && cell->tableCellInterface() != nullptr);
+        const QList<QAccessibleInterface*> headings =
+            cell->tableCellInterface()->columnHeaderCells();
+        QCOMPARE(headings.size(), 1);
+        QCOMPARE(headings[0]->text(QAccessible::Name), table->horizontalHeaderItem(c)->text());
+    }
     QAccessibleInterface* verdictText = QAccessible::queryAccessibleInterface(verdict);
     QCOMPARE(verdictText->text(QAccessible::Name), verdict->text());
-    QCOMPARE(verdictText->text(QAccessible::Description),
-             window->findChild<QLabel*>(QStringLiteral("caveat"))->text());
+    QCOMPARE(verdictText->text(QAccessible::Description), caveat->text());
+    // Every control has a name.
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        if (control->focusPolicy() == Qt::NoFocus || !control->isVisible())
+            continue;
+        QAccessibleInterface* named = QAccessible::queryAccessibleInterface(control);
+        QVERIFY2(!named->text(QAccessible::Name).isEmpty(), qUtf8Printable(control->objectName()));
+    }
 
     // Tab walks down the page, every button has its key, and Escape closes the window.
-    QTest::keyClick(table, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("halves"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), verdict);
+    for (QWidget* next : std::initializer_list<QWidget*>{
+             caveat, chart, table, window->findChild<QTableWidget*>(QStringLiteral("halves")),
+             window->findChild<QPushButton*>(QStringLiteral("savePng"))}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
     for (QPushButton* button : window->findChildren<QPushButton*>())
         QVERIFY2(button->text().contains(QLatin1Char('&')), qUtf8Printable(button->text()));
     const QPointer<ReportWindow> alive(window);
