@@ -48,6 +48,8 @@ QString FileErrorReason(const QFile& file) {
         case QFileDevice::ResourceError:
             return QStringLiteral("磁盘已满或系统资源不足");
         case QFileDevice::OpenError:
+            if (!QFileInfo(file.fileName()).absoluteDir().exists())
+                return QStringLiteral("文件夹不存在");
             return QStringLiteral("无法打开文件");
         default:
             return QStringLiteral("写入出错");

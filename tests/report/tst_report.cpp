@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -431,6 +432,11 @@ void TestReport::saveFailureIsShown() {
     QVERIFY(text.has_value());
     QVERIFY2(text->startsWith(QStringLiteral("无法")), qUtf8Printable(*text));
     QVERIFY2(text->contains(missing), qUtf8Printable(*text));
+    // One language: the reason is Chinese too, in an English session.
+    const QString reason = text->section(QStringLiteral("："), -1);
+    QVERIFY2(!reason.isEmpty() && !reason.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))),
+             qUtf8Printable(*text));
+    QVERIFY2(reason.contains(QStringLiteral("文件夹不存在")), qUtf8Printable(*text));
     QVERIFY(window->isVisible());  // the report stays
 }
 
