@@ -4,6 +4,7 @@
 // keeps answering; a bad history answered by a message box and no report.
 #include <QAccessible>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -90,6 +91,17 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+// A history of `blocks` hundred thousand draws, read for a while.
+void WriteLargeHistory(const QString& path, int blocks) {
+    QByteArray block;
+    for (int i = 0; i < 100000; ++i)
+        block += QByteArray::number(100 + (i * 7919) % 900) + '\n';
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    for (int i = 0; i < blocks; ++i)
+        QCOMPARE(file.write(block), block.size());
+}
+
 QString Percent(double fraction) {
     return QString::number(100 * fraction, 'f', 1) + QLatin1Char('%');
 }
@@ -131,6 +143,8 @@ class TestReport : public QObject {
     void saveFailureIsShown();
     void keyboardAndScreenReader();
     void largeHistoryCancelledWhileCalculatorAnswers();
+    void focusWhenReportComes_data();
+    void focusWhenReportComes();
     void badHistoryShowsErrorAndNoReport_data();
     void badHistoryShowsErrorAndNoReport();
 
@@ -508,15 +522,7 @@ void TestReport::keyboardAndScreenReader() {
 void TestReport::largeHistoryCancelledWhileCalculatorAnswers() {
     // Eight million draws: seconds of reading, long enough to act while it goes on.
     const QString large = dir_.filePath(QStringLiteral("large.txt"));
-    {
-        QByteArray block;
-        for (int i = 0; i < 100000; ++i)
-            block += QByteArray::number(100 + (i * 7919) % 900) + '\n';
-        QFile file(large);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        for (int i = 0; i < 80; ++i)
-            QCOMPARE(file.write(block), block.size());
-    }
+    WriteLargeHistory(large, 80);
     const QPointer<ReportWindow> window = report::OpenReport(large, form_.get());
     QVERIFY(window != nullptr);
     QVERIFY(QTest::qWaitFor([&] { return window && window->isVisible(); }, kWaitMs));
@@ -547,6 +553,57 @@ void TestReport::largeHistoryCancelledWhileCalculatorAnswers() {
     QVERIFY(!box.has_value());
     QVERIFY(window.isNull());
     QVERIFY(ReportWindows().isEmpty());
+}
+
+void TestReport::focusWhenReportComes_data() {
+    QTest::addColumn<bool>("typing");  // in the calculator, while the history is read
+    QTest::newRow("the user types in the calculator") << true;
+    QTest::newRow("the user waits for it") << false;
+}
+
+// A report that comes while the user types in the calculator leaves the keyboard there; one the
+// user waits for takes it.
+void TestReport::focusWhenReportComes() {
+    QFETCH(bool, typing);
+    const QString large = dir_.filePath(QStringLiteral("large.txt"));
+    WriteLargeHistory(large, 12);
+    const QPointer<ReportWindow> window = report::OpenReport(large, form_.get());
+    const auto hasReport = [&] {
+        return window && window->findChild<QTableWidget*>(QStringLiteral("kinds")) != nullptr;
+    };
+    QVERIFY(QTest::qWaitFor([&] { return window && window->isVisible(); }, kWaitMs));
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    if (typing) {
+        // The user goes back to the calculator and types, key by key, as the report comes.
+        // (The click activates the window where a window manager does it; offscreen, the test.)
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        QTest::mouseClick(form_->s1, Qt::LeftButton);
+        QVERIFY2(!hasReport(), "the history was read before the typing: make it longer");
+        QElapsedTimer typed;
+        typed.start();
+        while (!hasReport() && typed.elapsed() < kWaitMs) {
+            QTest::keyClick(form_->windowHandle(), Qt::Key_Backspace);
+            QTest::keyClick(form_->windowHandle(), Qt::Key_5);
+            QTest::qWait(10);
+        }
+        QVERIFY(hasReport());
+        QTest::qWait(200);
+        QVERIFY(window->isVisible());
+        QCOMPARE(QApplication::activeWindow(), form_.get());
+        QCOMPARE(QApplication::focusWidget(), form_->s1);
+        // The next keys are the calculator's still.
+        QTest::keyClick(form_->windowHandle(), Qt::Key_End);
+        QTest::keyClick(form_->windowHandle(), Qt::Key_Backspace);
+        QTest::keyClick(form_->windowHandle(), Qt::Key_7);
+        QVERIFY2(form_->s1->text().endsWith(QLatin1Char('7')), qUtf8Printable(form_->s1->text()));
+        QVERIFY(window);
+    } else {
+        QVERIFY(QTest::qWaitFor(hasReport, kWaitMs));
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QCOMPARE(QApplication::focusWidget(),
+                 window->findChild<QLabel*>(QStringLiteral("verdict")));
+    }
 }
 
 void TestReport::badHistoryShowsErrorAndNoReport_data() {
