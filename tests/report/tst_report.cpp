@@ -275,20 +275,22 @@ void TestReport::droppedHistoryReportsAsTheCommand() {
 
 void TestReport::backgroundMenu_data() {
     QTest::addColumn<QString>("control");  // where the right click lands
-    QTest::addColumn<bool>("ours");        // the report's menu opens
+    QTest::addColumn<bool>("ours");        // the report's entry is on the menu that opens
+    QTest::addColumn<bool>("editing");     // the field's own editing entries are there too
     QTest::addColumn<bool>("anyMenu");
-    QTest::newRow("background picture") << QStringLiteral("Image2") << true << true;
-    QTest::newRow("banner") << QStringLiteral("Image1") << true << true;
-    QTest::newRow("caption label") << QStringLiteral("Label3") << true << true;
-    QTest::newRow("result label") << QStringLiteral("a1") << true << true;
-    QTest::newRow("current-draw field") << QStringLiteral("s1") << false << true;
-    QTest::newRow("previous-draw field") << QStringLiteral("s2") << false << true;
-    QTest::newRow("button") << QStringLiteral("RzButton1") << false << false;
+    QTest::newRow("background picture") << QStringLiteral("Image2") << true << false << true;
+    QTest::newRow("banner") << QStringLiteral("Image1") << true << false << true;
+    QTest::newRow("caption label") << QStringLiteral("Label3") << true << false << true;
+    QTest::newRow("result label") << QStringLiteral("a1") << true << false << true;
+    QTest::newRow("current-draw field") << QStringLiteral("s1") << true << true << true;
+    QTest::newRow("previous-draw field") << QStringLiteral("s2") << true << true << true;
+    QTest::newRow("button") << QStringLiteral("RzButton1") << false << false << false;
 }
 
 void TestReport::backgroundMenu() {
     QFETCH(QString, control);
     QFETCH(bool, ours);
+    QFETCH(bool, editing);
     QFETCH(bool, anyMenu);
     auto* widget = form_->findChild<QWidget*>(control);
     QVERIFY(widget != nullptr);
@@ -301,7 +303,9 @@ void TestReport::backgroundMenu() {
     const QStringList texts = RightClick(at);
     QCOMPARE(texts.contains(ReportEntry::kMenuText), ours);
     QCOMPARE(!texts.isEmpty(), anyMenu);
-    if (ours)
+    // The fields' own menu keeps its editing entries (in Chinese: 全选 is Select All).
+    QCOMPARE(texts.filter(QStringLiteral("全选")).size(), editing ? 1 : 0);
+    if (ours && !editing)
         QCOMPARE(texts.size(), 1);
     // Nothing else happened: no report, no calculation.
     QVERIFY(ReportWindows().isEmpty());
@@ -311,26 +315,50 @@ void TestReport::backgroundMenu() {
 
 void TestReport::menuKey_data() {
     QTest::addColumn<QString>("focus");
-    QTest::addColumn<bool>("ours");
-    QTest::newRow("button") << QStringLiteral("RzButton1") << true;
-    QTest::newRow("current-draw field") << QStringLiteral("s1") << false;
+    QTest::addColumn<bool>("shiftF10");  // else the menu key
+    for (const char* control : {"s2", "s1", "RzButton1"}) {
+        QTest::addRow("%s, menu key", control) << QString::fromLatin1(control) << false;
+        QTest::addRow("%s, Shift+F10", control) << QString::fromLatin1(control) << true;
+    }
 }
 
-// The keyboard's way to the menu: the menu key, where no field has a menu of its own.
+// The keyboard's way to the menu from every control that takes the focus: the menu key, and
+// Shift+F10 on keyboards without one. Choosing the entry opens the file dialog.
 void TestReport::menuKey() {
     QFETCH(QString, focus);
-    QFETCH(bool, ours);
+    QFETCH(bool, shiftF10);
     form_->findChild<QWidget*>(focus)->setFocus(Qt::TabFocusReason);
-    // What the platform makes of the menu key (the offscreen platform makes nothing of it).
-    const QStringList texts = MenuOpenedBy([] {
-        QWidget* focused = QApplication::focusWidget();
-        const QPoint centre = focused->rect().center();
-        QContextMenuEvent key(QContextMenuEvent::Keyboard, centre, focused->mapToGlobal(centre));
-        QApplication::sendEvent(focused, &key);
-    });
-    QVERIFY(!texts.isEmpty());
-    QCOMPARE(texts.contains(ReportEntry::kMenuText), ours);
     QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    int asked = 0;
+    report::SetFileChooser([&](QWidget*, const report::FileRequest&) {
+        ++asked;
+        return QString();
+    });
+    const QStringList texts = MenuOpenedBy(
+        [&] {
+            if (shiftF10) {
+                QTest::keyClick(form_->windowHandle(), Qt::Key_F10, Qt::ShiftModifier);
+                return;
+            }
+            // What the platform makes of the menu key (the offscreen platform makes nothing
+            // of it).
+            QWidget* focused = QApplication::focusWidget();
+            const QPoint centre = focused->rect().center();
+            QContextMenuEvent key(QContextMenuEvent::Keyboard, centre,
+                                  focused->mapToGlobal(centre));
+            QApplication::sendEvent(focused, &key);
+        },
+        [](QMenu* menu) {
+            QAction* entry = menu->actions().constLast();
+            menu->setActiveAction(entry);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+    QVERIFY(texts.contains(ReportEntry::kMenuText));
+    QCOMPARE(texts.constLast(), ReportEntry::kMenuText);
+    QVERIFY(QTest::qWaitFor([&] { return asked > 0; }, 2000));
+    QCOMPARE(asked, 1);
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    QCOMPARE(form_->a1->Caption(), QStringLiteral("8"));  // the button was not pressed
 }
 
 void TestReport::menuRemembersFolderAndRaisesOpenReport() {
