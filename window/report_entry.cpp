@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include "report/open_report.h"
+#include "report/report_window.h"
 
 const QString ReportEntry::kMenuText = QStringLiteral("回测开奖历史…");
 
@@ -39,6 +40,14 @@ ReportEntry::ReportEntry(QWidget& form) : QObject(&form), form_(form) {
     // Shift+F10, the context-menu key of keyboards without a menu key, as on Windows.
     auto* menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), &form_);
     connect(menuKey, &QShortcut::activated, this, &ReportEntry::OpenMenuOfFocus);
+}
+
+void ReportEntry::OpenNext() {
+    if (current_ || waiting_.isEmpty())
+        return;
+    current_ = report::OpenReport(waiting_.takeFirst(), &form_);
+    // Once it is closed (or a file that can't be read has had its message), the next one.
+    connect(current_, &QObject::destroyed, this, &ReportEntry::OpenNext, Qt::QueuedConnection);
 }
 
 void ReportEntry::OpenMenuOfFocus() {
@@ -92,8 +101,12 @@ bool ReportEntry::eventFilter(QObject* watched, QEvent* event) {
             if (files.isEmpty())
                 return false;
             drop->acceptProposedAction();
-            for (const QString& file : files)
-                report::OpenReport(file, &form_);
+            // One report at a time, in the order dropped: a storm of windows helps nobody.
+            for (const QString& file : files) {
+                if (!waiting_.contains(file))
+                    waiting_ << file;
+            }
+            OpenNext();
             return true;
         }
         case QEvent::ContextMenu: {

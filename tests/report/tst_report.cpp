@@ -25,6 +25,7 @@
 #include <QtTest>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "banker/banker.h"
 #include "common/typing.h"
@@ -34,6 +35,7 @@
 #include "platform/trzedit.h"
 #include "report/file_chooser.h"
 #include "report/open_report.h"
+#include "report/report_job.h"
 #include "report/report_window.h"
 #include "window/form1.h"
 #include "window/report_entry.h"
@@ -145,10 +147,15 @@ class TestReport : public QObject {
     void largeHistoryCancelledWhileCalculatorAnswers();
     void focusWhenReportComes_data();
     void focusWhenReportComes();
+    void severalFilesDroppedOneReportAtATime();
+    void droppedWebLinkIsNoFile_data();
+    void droppedWebLinkIsNoFile();
     void badHistoryShowsErrorAndNoReport_data();
     void badHistoryShowsErrorAndNoReport();
 
   private:
+    // Drops `urls` on the calculator's background; whether it took the drag and the drop.
+    std::pair<bool, bool> Drop(const QList<QUrl>& urls);
     // Right-clicks `at` in the calculator; returns the texts of the menu that opened (empty
     // when none did), after `onMenu` has dealt with it (by default Escape closes it).
     QStringList RightClick(QPoint at, const std::function<void(QMenu*)>& onMenu = {});
@@ -205,17 +212,59 @@ QStringList TestReport::MenuOpenedBy(const std::function<void()>& act,
     return texts;
 }
 
-void TestReport::droppedHistoryReportsAsTheCommand() {
-    // Dropped on the background picture, below the banner and away from the controls.
+std::pair<bool, bool> TestReport::Drop(const QList<QUrl>& urls) {
+    // On the background picture, below the banner and away from the controls.
     const QPoint where(20, 200);
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(history_)});
+    data.setUrls(urls);
     QDragEnterEvent enter(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(form_.get(), &enter);
-    QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(where), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(form_.get(), &drop);
-    QVERIFY(drop.isAccepted());
+    return {enter.isAccepted(), drop.isAccepted()};
+}
+
+// As the README promises: the reports of several dropped files come one at a time, in the order
+// dropped, each once the one before is closed.
+void TestReport::severalFilesDroppedOneReportAtATime() {
+    QList<QUrl> urls;
+    QStringList files;
+    for (const char* name : {"first.csv", "second.csv", "third.csv"}) {
+        files << dir_.filePath(QString::fromLatin1(name));
+        QFile::remove(files.constLast());
+        QVERIFY(QFile::copy(history_, files.constLast()));
+        urls << QUrl::fromLocalFile(files.constLast());
+    }
+    QCOMPARE(Drop(urls), std::make_pair(true, true));
+    for (const QString& file : files) {
+        ReportWindow* window = WaitForReport();
+        QVERIFY(window != nullptr);
+        QCOMPARE(window->Path(), file);
+        QTest::qWait(300);  // time enough for any other window to show
+        QCOMPARE(ReportWindows().size(), 1);
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QTest::qWait(300);
+    QVERIFY(ReportWindows().isEmpty());
+}
+
+void TestReport::droppedWebLinkIsNoFile_data() {
+    QTest::addColumn<QUrl>("url");
+    QTest::newRow("https") << QUrl(QStringLiteral("https://example.com/history.csv"));
+    QTest::newRow("http") << QUrl(QStringLiteral("http://example.com/sample.csv"));
+}
+
+// A link dragged from a browser is no history file: neither the drag nor the drop is taken.
+void TestReport::droppedWebLinkIsNoFile() {
+    QFETCH(QUrl, url);
+    QCOMPARE(Drop({url}), std::make_pair(false, false));
+    QTest::qWait(100);
+    QVERIFY(ReportWindows().isEmpty());
+}
+
+void TestReport::droppedHistoryReportsAsTheCommand() {
+    QCOMPARE(Drop({QUrl::fromLocalFile(history_)}), std::make_pair(true, true));
 
     ReportWindow* window = WaitForReport();
     QVERIFY(window != nullptr);
@@ -551,6 +600,7 @@ void TestReport::largeHistoryCancelledWhileCalculatorAnswers() {
     // Eight million draws: seconds of reading, long enough to act while it goes on.
     const QString large = dir_.filePath(QStringLiteral("large.txt"));
     WriteLargeHistory(large, 80);
+    const int stoppedBefore = report::ReportJob::Count().stopped;
     const QPointer<ReportWindow> window = report::OpenReport(large, form_.get());
     QVERIFY(window != nullptr);
     QVERIFY(QTest::qWaitFor([&] { return window && window->isVisible(); }, kWaitMs));
@@ -581,6 +631,9 @@ void TestReport::largeHistoryCancelledWhileCalculatorAnswers() {
     QVERIFY(!box.has_value());
     QVERIFY(window.isNull());
     QVERIFY(ReportWindows().isEmpty());
+    // The reading thread stops too, cut short rather than reading on to the end unseen.
+    QVERIFY(QTest::qWaitFor([&] { return report::ReportJob::Count().running == 0; }, kWaitMs));
+    QCOMPARE(report::ReportJob::Count().stopped, stoppedBefore + 1);
 }
 
 void TestReport::focusWhenReportComes_data() {
