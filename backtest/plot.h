@@ -3,9 +3,11 @@
 #pragma once
 
 #include <QFile>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -13,6 +15,11 @@
 #include "backtest/scorer.h"
 
 namespace backtest {
+
+// An axis title in as few lines as fit `room` at `metrics`, never in a smaller font: broken only
+// at a blank or (in Chinese, which has none) at a zero-width space the translation puts between
+// words, never inside a word. A word wider than the room stands alone on its line.
+QStringList WrapAxisTitle(const QString& title, const QFontMetrics& metrics, double room);
 
 // Whether `path` names a kind of file WritePlot can write (.svg or .png).
 bool IsPlotFileName(const QString& path);
