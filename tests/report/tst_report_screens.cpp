@@ -89,6 +89,20 @@ void CheckFits(QWidget* window, QRect available) {
     }
 }
 
+// With MOSUAN_SCREENSHOTS naming a folder, the whole screen as the X server shows it, for a
+// person to look at: <what>-<width>x<height>-<scale>.png.
+void Shoot(const QScreen* screen, const QString& what) {
+    const QString folder = qEnvironmentVariable("MOSUAN_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    const QSize size = screen->geometry().size() * screen->devicePixelRatio();
+    (void)screen->grabWindow(0).save(QStringLiteral("%1/%2-%3x%4-%5.png")
+                                         .arg(folder, what)
+                                         .arg(size.width())
+                                         .arg(size.height())
+                                         .arg(qEnvironmentVariable("QT_SCALE_FACTOR", "1")));
+}
+
 // Runs `act`, which opens a modal window of class T; `onOpen` deals with it once it shows.
 template <class T>
 bool WithModal(const std::function<void()>& act, const std::function<void(T*)>& onOpen) {
@@ -143,7 +157,9 @@ void TestReportScreens::initTestCase() {
     form_ = std::make_unique<TForm1>();
     form_->show();
     form_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form_.get(), kWaitMs));
+    // Exposed is enough: the test's keys and clicks go to their widgets, whichever window the
+    // window manager has made active.
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get(), kWaitMs));
     QVERIFY(!SettledFrame(form_.get()).isEmpty());
 }
 
@@ -178,6 +194,7 @@ void TestReportScreens::reportAndDialogsFit() {
         kWaitMs));
     CheckFits(window, Available());
     QCOMPARE(window->screen(), form_->screen());
+    Shoot(form_->screen(), QStringLiteral("report"));
 
     // Every column as wide as its contents: no number or name cut short.
     for (const char* name : {"kinds", "halves"}) {
@@ -218,6 +235,7 @@ void TestReportScreens::reportAndDialogsFit() {
         },
         [&](QFileDialog* dialog) {
             CheckFits(dialog, Available());
+            Shoot(dialog->screen(), QStringLiteral("save"));
             QPushButton* accept = AcceptButton(dialog);
             QVERIFY(accept != nullptr);
             acceptText = accept->text();
@@ -225,15 +243,16 @@ void TestReportScreens::reportAndDialogsFit() {
             QVERIFY(name != nullptr);
             name->selectAll();
             QTest::keyClicks(name, QStringLiteral("a.txt"));
-            QVERIFY(WithModal<QMessageBox>([&] { QTest::keyClick(name, Qt::Key_Return); },
-                                           [&](QMessageBox* question) {
-                                               overwriteAsked = true;
-                                               CheckFits(question, Available());
-                                               QVERIFY(question->button(QMessageBox::No));
-                                               QCOMPARE(question->button(QMessageBox::No)->text(),
-                                                        QStringLiteral("否(&N)"));
-                                               question->button(QMessageBox::No)->click();
-                                           }));
+            QVERIFY(WithModal<QMessageBox>(
+                [&] { QTest::keyClick(name, Qt::Key_Return); },
+                [&](QMessageBox* question) {
+                    overwriteAsked = true;
+                    CheckFits(question, Available());
+                    Shoot(question->screen(), QStringLiteral("overwrite"));
+                    QVERIFY(question->button(QMessageBox::No));
+                    QCOMPARE(question->button(QMessageBox::No)->text(), QStringLiteral("否(&N)"));
+                    question->button(QMessageBox::No)->click();
+                }));
             QTest::keyClick(dialog, Qt::Key_Escape);
         }));
     QCOMPARE(acceptText, QStringLiteral("保存(&S)"));
