@@ -91,7 +91,7 @@ void CheckFits(QWidget* window, QRect available) {
 
 // With MOSUAN_SCREENSHOTS naming a folder, the whole screen as the X server shows it, for a
 // person to look at: <what>-<width>x<height>-<scale>.png.
-void Shoot(const QScreen* screen, const QString& what) {
+void Shoot(QScreen* screen, const QString& what) {
     const QString folder = qEnvironmentVariable("MOSUAN_SCREENSHOTS");
     if (folder.isEmpty())
         return;
