@@ -159,7 +159,11 @@ void TestReportScreens::initTestCase() {
     form_->activateWindow();
     // Exposed is enough: the test's keys and clicks go to their widgets, whichever window the
     // window manager has made active.
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get(), kWaitMs));
+    QVERIFY2(QTest::qWaitForWindowExposed(form_.get(), kWaitMs),
+             qUtf8Printable(QStringLiteral("on %1, visible %2, window 0x%3")
+                                .arg(qEnvironmentVariable("DISPLAY"))
+                                .arg(form_->windowHandle()->isVisible())
+                                .arg(form_->winId(), 0, 16)));
     QVERIFY(!SettledFrame(form_.get()).isEmpty());
 }
 
