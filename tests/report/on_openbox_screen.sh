@@ -1,8 +1,8 @@
 #!/bin/sh
 # Runs a command on an X server of its own (Xvfb) with openbox managing its windows.
 # Usage: on_openbox_screen.sh WIDTHxHEIGHT [--two-monitors] COMMAND [ARGUMENTS...]
-# The server picks its own display number (-displayfd), so that tests run side by side never
-# meet on one; --two-monitors splits the screen with split_monitors.py before openbox starts.
+# The server takes a display number at random from 200 to 899 and says when it is ready
+# (-displayfd); a number in use makes another try. --two-monitors splits the screen with split_monitors.py before openbox starts.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 size=$1
@@ -30,7 +30,11 @@ fail() {
 # Starts the server and openbox on it; false, with the reason in the logs, when either fails.
 start() {
     : >"$work/display"
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    # Far above the low numbers a desktop, a Wine session or xvfb-run take: their clients may
+    # come back to a number they knew.
+    number=$(( ($$ * 31 + attempt * 97 + $(od -An -N2 -tu2 /dev/urandom)) % 700 + 200 ))
+    Xvfb ":$number" -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" \
+        2>"$work/xvfb.log" &
     xvfb=$!
     tries=0
     until [ -s "$work/display" ]; do
