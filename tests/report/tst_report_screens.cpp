@@ -114,7 +114,11 @@ bool WithModal(const std::function<void()>& act, const std::function<void(T*)>& 
             return;
         seen = true;
         poll.stop();
+        const QPointer<T> open(modal);
         onOpen(modal);
+        // Closed even when a check in `onOpen` failed and left it open, so that the test ends.
+        if (open && open->isVisible())
+            open->reject();
     });
     poll.start(50);
     act();
