@@ -1,6 +1,6 @@
 #!/bin/sh
-# Runs a command on an X server of its own (Xvfb) with openbox managing its windows.
-# Usage: on_openbox_screen.sh WIDTHxHEIGHT [--two-monitors] COMMAND [ARGUMENTS...]
+# Runs a command on an X server of its own (Xvfb) with openbox (or xfwm4) managing its windows.
+# Usage: on_managed_screen.sh WIDTHxHEIGHT [--two-monitors] [--xfwm4] COMMAND [ARGUMENTS...]
 # The server takes a display number at random from 200 to 899 and says when it is ready
 # (-displayfd); a number in use makes another try. --two-monitors splits the screen with split_monitors.py before openbox starts.
 set -eu
@@ -10,6 +10,12 @@ shift
 monitors=false
 if [ "${1:-}" = "--two-monitors" ]; then
     monitors=true
+    shift
+fi
+# xfwm4 instead of openbox; it reads its settings from xfconfd over a session bus.
+manager="openbox --sm-disable"
+if [ "${1:-}" = "--xfwm4" ]; then
+    manager="dbus-run-session -- xfwm4 --compositor=off --sm-client-disable"
     shift
 fi
 work=$(mktemp -d)
@@ -23,7 +29,7 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() {
-    echo "on_openbox_screen.sh: $1" >&2
+    echo "on_managed_screen.sh: $1" >&2
     cat "$work"/*.log >&2 2>/dev/null || true
     exit 1
 }
@@ -49,9 +55,10 @@ start() {
     if $monitors; then
         /usr/bin/python3 "$here/split_monitors.py" >"$work/monitors.log" 2>&1 || return 1
     fi
-    HOME=$work XDG_CONFIG_HOME=$work/config openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    # shellcheck disable=SC2086 # the manager's command and its options
+    HOME=$work XDG_CONFIG_HOME=$work/config $manager >"$work/manager.log" 2>&1 &
     wm=$!
-    # Openbox announces itself on the root window once it manages the screen.
+    # The window manager announces itself on the root window once it manages the screen.
     tries=0
     until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
         tries=$((tries + 1))
@@ -66,7 +73,7 @@ start() {
 # try, each on a new display; the test itself runs once.
 attempt=1
 until start; do
-    echo "on_openbox_screen.sh: attempt $attempt failed:" >&2
+    echo "on_managed_screen.sh: attempt $attempt failed:" >&2
     cat "$work"/*.log >&2 2>/dev/null || true
     [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
     [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
@@ -74,6 +81,6 @@ until start; do
     wm=
     xvfb=
     attempt=$((attempt + 1))
-    [ "$attempt" -le 3 ] || fail "Xvfb and openbox did not start"
+    [ "$attempt" -le 3 ] || fail "Xvfb and the window manager did not start"
 done
 "$@"
