@@ -14,6 +14,22 @@
 #include "backtest/report_table.h"
 
 namespace backtest {
+
+QStringList WrapAxisTitle(const QString& title, const QFontMetrics& metrics, double room) {
+    static const QRegularExpression breaks(QStringLiteral("[ \\x{200B}]+"));
+    const QStringList words = title.split(breaks, Qt::SkipEmptyParts);
+    // A blank between two words that had one; nothing where the break was zero-width.
+    const QString join = title.contains(QLatin1Char(' ')) ? QStringLiteral(" ") : QString();
+    QStringList lines;
+    for (const QString& word : words) {
+        if (!lines.isEmpty() && metrics.horizontalAdvance(lines.constLast() + join + word) <= room)
+            lines.last() += join + word;
+        else
+            lines << word;
+    }
+    return lines;
+}
+
 namespace {
 
 QColor KindColour(std::size_t k) {
@@ -50,16 +66,34 @@ class Chart {
     Chart(QPainter& p, QSize size, const std::vector<TracePoint>& trace, const Summary& summary)
         : p_(p), trace_(trace), summary_(summary) {
         const QFontMetrics fm = p_.fontMetrics();
-        // Left of the plots: the rotated axis title, then the tick labels.
-        const double left = fm.height() * 1.5 + fm.horizontalAdvance(QStringLiteral("-100%")) + 16;
         const double top = fm.height() * 2.5;
-        const double bottom = fm.height() * 6;
         const double gap = fm.height() * 3.5;
-        const double plots = size.height() - top - bottom - gap;
-        const double width = size.width() - left - 24;
-        rates_ = {QRectF(left, top, width, plots * 0.6), 0, 1};
-        differences_ = {QRectF(left, top + plots * 0.6 + gap, width, plots * 0.4), 0, 0};
         lastX_ = std::max<double>(1, static_cast<double>(summary.predictions));
+        // Below the plots: the axis's name and the legend, in as many rows as the width needs;
+        // which depends on the titles left of the plots, which depend on the plots' height.
+        int legendRows = 2;
+        for (int pass = 0; pass < 2; ++pass) {
+            const double bottom = fm.height() * (3.6 + 1.4 * legendRows);
+            const double plots = size.height() - top - bottom - gap;
+            // Left of the plots: the rotated axis titles, on as many lines as their panels'
+            // heights need, then the tick labels; right of them, half the last count's label.
+            ratesTitle_ = WrapAxisTitle(RatesTitle(), fm, plots * 0.6);
+            differencesTitle_ = WrapAxisTitle(DifferencesTitle(), fm, plots * 0.4);
+            const auto titleLines =
+                static_cast<double>(std::max(ratesTitle_.size(), differencesTitle_.size()));
+            const double left = fm.height() * (titleLines + 0.5) +
+                                fm.horizontalAdvance(QStringLiteral("-100%")) + 16;
+            const double lastLabel = fm.horizontalAdvance(
+                QString::number(static_cast<qint64>(LastTick(TickStep(lastX_, 6)))));
+            const double right = std::max(24.0, lastLabel / 2 + 8);
+            const double width = size.width() - left - right;
+            rates_ = {QRectF(left, top, width, plots * 0.6), 0, 1};
+            differences_ = {QRectF(left, top + plots * 0.6 + gap, width, plots * 0.4), 0, 0};
+            const int needed = static_cast<int>(LegendRows().size());
+            if (needed == legendRows)
+                break;
+            legendRows = needed;
+        }
         // The lower panel spans the widest band after the first few predictions, where the
         // band is still wide, and every line.
         double span = 1;
@@ -80,8 +114,8 @@ class Chart {
 
     void Draw(QSize size) {
         p_.fillRect(QRect(QPoint(0, 0), size), Qt::white);
-        DrawAxes(rates_, 10, 100, Plot::tr("running hit rate"));
-        DrawAxes(differences_, 4, 1, Plot::tr("points above chance"));
+        DrawAxes(rates_, 10, 100, ratesTitle_);
+        DrawAxes(differences_, 4, 1, differencesTitle_);
         for (std::size_t k = 0; k < kKindCount; ++k) {
             DrawBand(k, rates_, 1);
             DrawBand(k, differences_, 100);
@@ -105,6 +139,18 @@ class Chart {
     }
 
   private:
+    static QString RatesTitle() { return Plot::tr("running hit rate"); }
+    //: A zero-width space between words marks where the title may break.
+    static QString DifferencesTitle() { return Plot::tr("points above chance"); }
+
+    // The last labelled prediction count, at `step`s from 0.
+    double LastTick(double step) const {
+        double last = 0;
+        for (double x = 0; x <= lastX_ + step / 1e6; x += step)
+            last = x;
+        return last;
+    }
+
     QPointF At(const Panel& panel, double predictions, double value) const {
         const double y = std::clamp((value - panel.low) / (panel.high - panel.low), 0.0, 1.0);
         return {panel.area.left() + panel.area.width() * predictions / lastX_,
@@ -112,7 +158,7 @@ class Chart {
     }
 
     // Horizontal lines at `lines` steps, labelled in units of `scale` (100: a rate in %).
-    void DrawAxes(const Panel& panel, int lines, double scale, const QString& title) {
+    void DrawAxes(const Panel& panel, int lines, double scale, const QStringList& title) {
         const QFontMetrics fm = p_.fontMetrics();
         const QPen grid(QColor(0xdd, 0xdd, 0xdd), 0);
         for (int i = 0; i <= lines; ++i) {
@@ -132,51 +178,22 @@ class Chart {
         for (double x = 0; x <= lastX_ + step / 1e6; x += step) {
             const QPointF foot = At(panel, x, panel.low);
             p_.drawLine(foot, foot + QPointF(0, 4));
-            p_.drawText(QRectF(foot.x() - 60, foot.y() + 6, 120, fm.height()), Qt::AlignHCenter,
-                        QString::number(static_cast<qint64>(x)));
+            const QString label = QString::number(static_cast<qint64>(x));
+            const double half = fm.horizontalAdvance(label) / 2.0 + 2;
+            p_.drawText(QRectF(foot.x() - half, foot.y() + 6, 2 * half, fm.height()),
+                        Qt::AlignHCenter, label);
         }
         p_.setPen(QPen(Qt::black, 1));
         p_.drawRect(panel.area);
-        // A title longer than its panel is high (the lower, shorter panel's, in a small chart)
-        // is set smaller, down to 70 %, and past that on two lines, which the tick labels of
-        // that panel (a few digits) leave room for.
+        // The title, turned to run up the panel, its lines side by side left of the labels.
         const double room = panel.area.height();
-        QFont font = p_.font();
-        const double advance = fm.horizontalAdvance(title);
-        if (advance > room) {
-            const double factor = std::max(0.7, room / advance);
-            if (font.pixelSize() > 0)
-                font.setPixelSize(std::max(1, static_cast<int>(font.pixelSize() * factor)));
-            else
-                font.setPointSizeF(font.pointSizeF() * factor);
-        }
-        const QFontMetrics titleMetrics(font);
-        QString shown = title;
-        int titleLines = 1;
-        if (titleMetrics.horizontalAdvance(title) > room) {
-            // Two lines of about the same length: at the blank nearest the middle, else (as in
-            // Chinese) at the middle.
-            const qsizetype middle = title.size() / 2;
-            qsizetype cut = middle;
-            for (qsizetype d = 0; d < middle; ++d) {
-                if (title.at(middle - d) == QLatin1Char(' ')) {
-                    cut = middle - d;
-                    break;
-                }
-                if (middle + d < title.size() && title.at(middle + d) == QLatin1Char(' ')) {
-                    cut = middle + d;
-                    break;
-                }
-            }
-            shown = title.left(cut).trimmed() + QLatin1Char('\n') + title.mid(cut).trimmed();
-            titleLines = 2;
-        }
         p_.save();
-        p_.setFont(font);
-        p_.translate(titleLines == 1 ? fm.height() * 0.5 : 0, panel.area.center().y());
+        p_.translate(fm.height() * 0.5, panel.area.center().y());
         p_.rotate(-90);
-        p_.drawText(QRectF(-room / 2, 0, room, titleMetrics.height() * titleLines),
-                    Qt::AlignHCenter, shown);
+        for (qsizetype i = 0; i < title.size(); ++i) {
+            p_.drawText(QRectF(-room / 2, static_cast<double>(i) * fm.height(), room, fm.height()),
+                        Qt::AlignHCenter, title[i]);
+        }
         p_.restore();
     }
 
@@ -230,25 +247,43 @@ class Chart {
         p_.setBrush(Qt::NoBrush);
     }
 
+    // The legend's entries, row by row, as wide as the lower panel allows.
+    std::vector<std::vector<std::size_t>> LegendRows() const {
+        const QFontMetrics fm = p_.fontMetrics();
+        std::vector<std::vector<std::size_t>> rows(1);
+        double x = 0;
+        for (std::size_t k = 0; k < kKindCount; ++k) {
+            const double entry = 26 + fm.horizontalAdvance(LegendText(k));
+            if (x > 0 && differences_.area.left() + x + entry > differences_.area.right()) {
+                rows.emplace_back();
+                x = 0;
+            }
+            rows.back().push_back(k);
+            x += entry + 18;
+        }
+        return rows;
+    }
+
+    QString LegendText(std::size_t k) const {
+        return Plot::tr("%1 (chance %2 %)")
+            .arg(KindLabel(k))
+            .arg(100 * summary_.kinds[k].chance, 0, 'f', 1);
+    }
+
     void DrawLegend() {
         const QFontMetrics fm = p_.fontMetrics();
-        double x = differences_.area.left();
         double y = differences_.area.bottom() + fm.height() * 3;
-        for (std::size_t k = 0; k < kKindCount; ++k) {
-            const QString text = Plot::tr("%1 (chance %2 %)")
-                                     .arg(KindLabel(k))
-                                     .arg(100 * summary_.kinds[k].chance, 0, 'f', 1);
-            // A second row when the first is full.
-            if (x > differences_.area.left() &&
-                x + 26 + fm.horizontalAdvance(text) > differences_.area.right()) {
-                x = differences_.area.left();
-                y += fm.height() * 1.4;
+        for (const std::vector<std::size_t>& row : LegendRows()) {
+            double x = differences_.area.left();
+            for (const std::size_t k : row) {
+                const QString text = LegendText(k);
+                p_.setPen(QPen(KindColour(k), 3));
+                p_.drawLine(QPointF(x, y), QPointF(x + 20, y));
+                p_.setPen(Qt::black);
+                p_.drawText(QPointF(x + 26, y + fm.ascent() / 2.0 - 1), text);
+                x += 26 + fm.horizontalAdvance(text) + 18;
             }
-            p_.setPen(QPen(KindColour(k), 3));
-            p_.drawLine(QPointF(x, y), QPointF(x + 20, y));
-            p_.setPen(Qt::black);
-            p_.drawText(QPointF(x + 26, y + fm.ascent() / 2.0 - 1), text);
-            x += 26 + fm.horizontalAdvance(text) + 18;
+            y += fm.height() * 1.4;
         }
         if (!clampMarks_.empty()) {
             const QString text = Plot::tr("beyond the frame from here");
@@ -273,6 +308,8 @@ class Chart {
 
     QPainter& p_;
     std::vector<ClampMark> clampMarks_;
+    QStringList ratesTitle_;
+    QStringList differencesTitle_;
     const std::vector<TracePoint>& trace_;
     const Summary& summary_;
     Panel rates_;

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <QFile>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QSize>
 #include <QString>
 #include <cstddef>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -14,6 +16,11 @@
 #include "backtest/scorer.h"
 
 namespace backtest {
+
+// An axis title in as few lines as fit `room` at `metrics`, never in a smaller font: broken only
+// at a blank or (in Chinese, which has none) at a zero-width space the translation puts between
+// words, never inside a word. A word wider than the room stands alone on its line.
+QStringList WrapAxisTitle(const QString& title, const QFontMetrics& metrics, double room);
 
 // Points kept per line of a chart, however long the history, and a chart's size unless asked.
 inline constexpr std::size_t kPlotPoints = 2000;

@@ -16,7 +16,7 @@ class ChartView : public QWidget {
     explicit ChartView(Painter paint, QWidget* parent = nullptr);
 
     QSize sizeHint() const override { return {800, 420}; }
-    QSize minimumSizeHint() const override { return {560, 320}; }
+    QSize minimumSizeHint() const override { return {400, 320}; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;

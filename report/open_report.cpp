@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QPointer>
 
+#include "platform/tapplication.h"
 #include "report/backtest_adapter.h"
 #include "report/file_chooser.h"
 #include "report/report_window.h"
@@ -25,6 +26,14 @@ QString FileKey(const QString& path) {
     return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
 }
 
+// The report and its dialogs speak Chinese, Qt's own words (the file dialogs' buttons, the
+// overwrite question) with them, however the user came: read before any of them is built.
+void UseChineseTexts() {
+    if (Application != nullptr)
+        Application->UseQtTexts();
+    InstallBacktestTranslation();
+}
+
 }  // namespace
 
 ReportWindow* OpenReport(const QString& path, QWidget* owner) {
@@ -33,7 +42,7 @@ ReportWindow* OpenReport(const QString& path, QWidget* owner) {
         open->Raise();
         return open;
     }
-    InstallBacktestTranslation();
+    UseChineseTexts();
     auto* window = new ReportWindow(path, owner);
     OpenWindows().removeIf([](const auto& entry) { return entry.value().isNull(); });
     OpenWindows().insert(key, window);
@@ -42,6 +51,7 @@ ReportWindow* OpenReport(const QString& path, QWidget* owner) {
 
 ReportWindow* ChooseAndOpenReport(QWidget* owner) {
     static QString lastFolder = QDir::homePath();
+    UseChineseTexts();
     const QString path =
         ChooseFile(owner, {FileRequest::Mode::kOpen, QStringLiteral("回测开奖历史"), lastFolder,
                            QStringLiteral("开奖历史 (*.txt *.csv);;所有文件 (*)")});

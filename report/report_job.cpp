@@ -4,6 +4,7 @@
 #include <mutex>
 #include <optional>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace report {
@@ -56,6 +57,9 @@ class Reaper {
     std::vector<Run> runs_;
 };
 
+std::atomic<int> running{0};
+std::atomic<int> stopped{0};
+
 Reaper& Reaped() {
     static Reaper reaper;
     return reaper;
@@ -83,6 +87,7 @@ ReportJob::~ReportJob() {
 }
 
 void ReportJob::Start() {
+    ++running;
     thread_ = std::thread([state = state_, path = path_, column = column_] {
         int shown = -1;
         ReportOutcome outcome = RunBacktest(
@@ -96,13 +101,21 @@ void ReportJob::Start() {
                 return !state->cancelled;
             },
             column);
+        const bool wasStopped = std::holds_alternative<Cancelled>(outcome);
         {
             const std::lock_guard<std::mutex> lock(state->mutex);
             state->outcome = std::move(outcome);
         }
         state->done = true;
         state->Post([](ReportJob* job) { emit job->finished(); });
+        if (wasStopped)
+            ++stopped;
+        --running;
     });
+}
+
+ReportJob::Threads ReportJob::Count() {
+    return {running.load(), stopped.load()};
 }
 
 ReportOutcome ReportJob::TakeOutcome() {

@@ -30,6 +30,14 @@ class ReportJob : public QObject {
     // What the run and the job share; the job may go first.
     struct State;
 
+    // The reading threads of all jobs: how many still run, and how many of those that ended
+    // did so because they were asked to stop.
+    struct Threads {
+        int running = 0;
+        int stopped = 0;
+    };
+    static Threads Count();
+
   signals:
     // Percent of the file read; at 100 the draws are being scored.
     void progressed(int percent);

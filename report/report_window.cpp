@@ -1,9 +1,13 @@
 #include "report/report_window.h"
 
+#include <QAccessibleWidget>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -12,9 +16,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <initializer_list>
 #include <utility>
 #include <variant>
@@ -24,10 +30,33 @@
 #include "report/chart_view.h"
 #include "report/column_chooser.h"
 #include "report/file_chooser.h"
+#include "report/placement.h"
 #include "report/report_job.h"
 
 namespace report {
 namespace {
+
+// Why `file` failed, in Chinese: Qt says it in English whatever the language, and only its
+// common reasons (no such folder, no permission, a full disk) have Chinese in Qt's own
+// translation; the rest are named by their kind.
+QString FileErrorReason(const QFile& file) {
+    const QString reason = file.errorString();
+    const QString chinese = QCoreApplication::translate("QIODevice", reason.toUtf8().constData());
+    if (chinese != reason)
+        return chinese;
+    switch (file.error()) {
+        case QFileDevice::PermissionsError:
+            return QStringLiteral("没有权限");
+        case QFileDevice::ResourceError:
+            return QStringLiteral("磁盘已满或系统资源不足");
+        case QFileDevice::OpenError:
+            if (!QFileInfo(file.fileName()).absoluteDir().exists())
+                return QStringLiteral("文件夹不存在");
+            return QStringLiteral("无法打开文件");
+        default:
+            return QStringLiteral("写入出错");
+    }
+}
 
 QLabel* WrappedLabel(const QString& text, const QString& name, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -67,17 +96,68 @@ QTableWidget* KindsTable(const ReportModel::Table& model, const QString& name, Q
             table->setItem(r, c, item);
         }
     }
-    table->resizeColumnsToContents();
     table->resizeRowsToContents();
-    // As high as its rows, so that the chart has the rest; wider columns share the width.
+    // As high as its rows, so that the chart has the rest. Each column as wide as its widest
+    // cell, so that no number is cut short; the first, the kinds' names, takes what is left. The
+    // table is never narrower than all of them: the report scrolls sideways instead.
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    int height = table->horizontalHeader()->sizeHint().height() + 2 * table->frameWidth();
+    QHeaderView* header = table->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    int width = 2 * table->frameWidth();
+    for (int c = 0; c < table->columnCount(); ++c)
+        width += std::max(header->sectionSizeHint(c),
+                          static_cast<QAbstractItemView*>(table)->sizeHintForColumn(c));
+    table->setMinimumWidth(width);
+    int height = header->sizeHint().height() + 2 * table->frameWidth();
     for (int r = 0; r < table->rowCount(); ++r)
         height += table->rowHeight(r);
     table->setFixedHeight(height);
     return table;
+}
+
+// The buttons in as few rows as fit `width`: one row where the screen has room, more on a small
+// or scaled one, so that none is pushed off the window. Close stands last, on the right.
+QLayout* ButtonRows(QList<QPushButton*> buttons, QPushButton* close, int width) {
+    buttons << close;
+    const int spacing = close->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing);
+    const auto fits = [&](qsizetype perRow) {
+        for (qsizetype start = 0; start < buttons.size(); start += perRow) {
+            int used = 0;
+            for (qsizetype i = start; i < std::min(buttons.size(), start + perRow); ++i)
+                used += buttons[i]->sizeHint().width() + spacing;
+            if (used > width)
+                return false;
+        }
+        return true;
+    };
+    qsizetype perRow = buttons.size();
+    while (perRow > 1 && width > 0 && !fits(perRow))
+        --perRow;
+    if (perRow == buttons.size()) {
+        auto* row = new QHBoxLayout;
+        for (QPushButton* button : buttons) {
+            if (button == close)
+                row->addStretch();
+            row->addWidget(button);
+        }
+        return row;
+    }
+    auto* rows = new QGridLayout;
+    for (qsizetype i = 0; i + 1 < buttons.size(); ++i)
+        rows->addWidget(buttons[i], static_cast<int>(i / perRow), static_cast<int>(i % perRow));
+    const auto lastRow = static_cast<int>((buttons.size() - 1) / perRow);
+    rows->addWidget(close, lastRow, static_cast<int>(perRow - 1), Qt::AlignRight);
+    return rows;
+}
+
+// The report is a window with its title to a screen reader, not a blank area inside one: Qt
+// gives a plain widget no role.
+QAccessibleInterface* WindowAccessible(const QString& key, QObject* object) {
+    if (key == QLatin1String(ReportWindow::staticMetaObject.className()) && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
 }
 
 }  // namespace
@@ -86,6 +166,8 @@ const QSize ReportWindow::kChartSize = backtest::kPlotSize;
 
 ReportWindow::ReportWindow(const QString& path, QWidget* owner)
     : QWidget(owner, Qt::Window), path_(path) {
+    static const bool factory = (QAccessible::installFactory(&WindowAccessible), true);
+    (void)factory;
     setAttribute(Qt::WA_DeleteOnClose);
     const QString name = QFileInfo(path).fileName();
     setWindowTitle(QStringLiteral("回测报告 - %1").arg(name));
@@ -105,6 +187,8 @@ ReportWindow::ReportWindow(const QString& path, QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(progressPage_);
 
+    if (owner != nullptr)
+        qApp->installEventFilter(this);
     StartJob({});
     QTimer::singleShot(kProgressDelayMs, this, &ReportWindow::ShowProgress);
 }
@@ -120,7 +204,7 @@ void ReportWindow::StartJob(const QString& column) {
         progress_->setValue(percent);
         // Read: what follows is scoring a history that runs newest first, and the verdict.
         if (percent >= 90)
-            reading->setText(QStringLiteral("正在计算…"));
+            reading_->setText(QStringLiteral("正在计算…"));
     });
     connect(job_, &ReportJob::finished, this, &ReportWindow::Finish);
     job_->Start();
@@ -137,6 +221,17 @@ void ReportWindow::Raise() {
     showNormal();
     raise();
     activateWindow();
+}
+
+bool ReportWindow::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::MouseButtonPress) {
+        const auto* widget = qobject_cast<const QWidget*>(watched);
+        if (widget != nullptr && parentWidget() != nullptr &&
+            widget->window() == parentWidget()->window())
+            ownerInUse_ = true;
+    }
+    return false;
 }
 
 void ReportWindow::keyPressEvent(QKeyEvent* event) {
@@ -156,7 +251,13 @@ void ReportWindow::closeEvent(QCloseEvent* event) {
 void ReportWindow::ShowProgress() {
     if (job_ == nullptr || model_)
         return;
-    resize(420, sizeHint().height());
+    // Shown without the keyboard when the user went back to the calculator meanwhile.
+    setAttribute(Qt::WA_ShowWithoutActivating, ownerInUse_);
+    const QSize wanted(420, sizeHint().height());
+    if (parentWidget() != nullptr)
+        PlaceBeside(*this, wanted, *parentWidget());
+    else
+        resize(wanted);
     show();
 }
 
@@ -212,8 +313,10 @@ void ReportWindow::ShowReport(ReportModel model) {
     auto* chart = new ChartView(model_->paintChart, page);
     chart->setObjectName(QStringLiteral("chart"));
     chart->setAccessibleName(QStringLiteral("命中率走势图"));
+    // What the picture shows, and what it comes to, for those who can't see it.
     chart->setAccessibleDescription(
-        QStringLiteral("各类预测的累计命中率随预测次数的变化，与其随机机会及 95% 范围对照"));
+        QStringLiteral("各类预测的累计命中率随预测次数的变化，与其随机机会及 95% 范围对照。") +
+        model_->verdict);
 
     auto* savePng = Button(QStringLiteral("保存图表 PNG(&P)…"), QStringLiteral("savePng"), page);
     // SVG only where this build can write it: a choice that can only fail is not offered.
@@ -241,7 +344,7 @@ void ReportWindow::ShowReport(ReportModel model) {
     const auto writeBytes = [](QByteArray bytes) {
         return [bytes](QFile& out, const QString& where) -> std::optional<QString> {
             if (out.write(bytes) != bytes.size() || !out.flush())
-                return QStringLiteral("无法写入 %1：%2").arg(where, out.errorString());
+                return QStringLiteral("无法写入 %1：%2").arg(where, FileErrorReason(out));
             return std::nullopt;
         };
     };
@@ -256,24 +359,24 @@ void ReportWindow::ShowReport(ReportModel model) {
     });
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
 
-    auto* buttons = new QHBoxLayout;
+    QList<QPushButton*> saveButtons;
     for (QPushButton* button : {savePng, saveSvg, saveText, saveJson}) {
         if (button != nullptr)
-            buttons->addWidget(button);
+            saveButtons << button;
     }
-    buttons->addStretch();
-    buttons->addWidget(closeButton);
     auto* pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(0, 0, 0, 0);
     // The report scrolls where the screen is too small for it (a scaled laptop screen); the
-    // buttons stay below it, always in reach.
+    // buttons stay below it, always in reach. The verdict and the chart come first, so that
+    // they show without scrolling wherever the screen allows; the tables follow.
     auto* content = new QWidget;
     auto* contentLayout = new QVBoxLayout(content);
     contentLayout->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* part :
-         std::initializer_list<QWidget*>{file, howRead, table, halves, verdict, caveat})
+    for (QWidget* part : std::initializer_list<QWidget*>{file, howRead, verdict, caveat})
         contentLayout->addWidget(part);
     contentLayout->addWidget(chart, 1);
+    contentLayout->addWidget(table);
+    contentLayout->addWidget(halves);
     auto* scroll = new QScrollArea(page);
     scroll->setObjectName(QStringLiteral("reportArea"));
     scroll->setFrameShape(QFrame::NoFrame);
@@ -281,25 +384,44 @@ void ReportWindow::ShowReport(ReportModel model) {
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(content);
     pageLayout->addWidget(scroll, 1);
-    pageLayout->addLayout(buttons);
+    const QRect room = parentWidget() != nullptr ? RoomFor(*parentWidget()) : QRect();
+    const int margins = layout()->contentsMargins().left() + layout()->contentsMargins().right();
+    pageLayout->addLayout(ButtonRows(saveButtons, closeButton, room.width() - margins));
     layout()->addWidget(page);
-    // Tab goes down the page: the tables, the verdict, its caveat, then the buttons.
-    setTabOrder(table, halves);
-    setTabOrder(halves, verdict);
+    // Tab goes down the page: the verdict, its caveat, the chart, the tables, then the buttons.
     setTabOrder(verdict, caveat);
-    setTabOrder(caveat, savePng);
+    setTabOrder(caveat, chart);
+    setTabOrder(chart, table);
+    setTabOrder(table, halves);
+    setTabOrder(halves, saveButtons.constFirst());
 
-    // Its full size where the screen has room; on a small or scaled screen no larger than the
-    // screen's available area, so that its buttons stay in reach.
-    QSize size(820, 900);
-    if (const QScreen* shownOn = screen())
-        size = size.boundedTo(shownOn->availableGeometry().size() * 0.9);
-    resize(size);
+    // All of it where the screen has room, beside the calculator; on a small or scaled screen
+    // no larger than the screen's available area, so that its buttons stay in reach.
+    const int scrollBar = scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QMargins outer = layout()->contentsMargins();
+    const QSize wanted(std::max(kReportWidth, content->sizeHint().width() + scrollBar) + margins,
+                       content->sizeHint().height() + pageLayout->spacing() +
+                           pageLayout->itemAt(1)->sizeHint().height() + outer.top() +
+                           outer.bottom());
+    if (parentWidget() != nullptr)
+        PlaceBeside(*this, wanted, *parentWidget());
+    else
+        resize(wanted);
+    // A report the user waits for takes the keyboard; one that comes while the user works in
+    // the calculator asks for attention instead, so that the next key still goes where it was
+    // meant to go.
+    qApp->removeEventFilter(this);
+    const bool waitedFor = !ownerInUse_ || isActiveWindow();
+    setAttribute(Qt::WA_ShowWithoutActivating, !waitedFor);
     if (!wasShown)
         show();
-    raise();
-    activateWindow();
-    table->setFocus(Qt::OtherFocusReason);
+    if (waitedFor) {
+        raise();
+        activateWindow();
+    } else {
+        QApplication::alert(this);
+    }
+    verdict->setFocus(Qt::OtherFocusReason);
 }
 
 void ReportWindow::Save(
@@ -316,7 +438,7 @@ void ReportWindow::Save(
     QFile out(where);
     std::optional<QString> error;
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        error = QStringLiteral("无法写入 %1：%2").arg(where, out.errorString());
+        error = QStringLiteral("无法写入 %1：%2").arg(where, FileErrorReason(out));
     } else if ((error = write(out, where))) {
         out.remove();  // no half-written file is left behind
     }

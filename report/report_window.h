@@ -25,6 +25,8 @@ class ReportWindow : public QWidget {
     static constexpr int kProgressDelayMs = 300;
     // The size a saved chart has, as the command's.
     static const QSize kChartSize;
+    // The report's width where the screen has room, unless its tables need more.
+    static constexpr int kReportWidth = 820;
 
     // Starts reading the history at `path`. The window is owned by `owner` and stands beside
     // it; it shows itself when its progress or its report is ready, and closes itself (after a
@@ -36,6 +38,8 @@ class ReportWindow : public QWidget {
     void Raise();
 
   protected:
+    // Notes a key or click in the calculator while the report is being read.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     // Stops the reading: nothing it finds afterwards reaches the window.
     void closeEvent(QCloseEvent* event) override;
@@ -57,6 +61,9 @@ class ReportWindow : public QWidget {
     QProgressBar* progress_ = nullptr;
     QLabel* reading_ = nullptr;
     std::optional<ReportModel> model_;
+    // The user went on working in the calculator after asking for the report: the report then
+    // shows without taking the keyboard.
+    bool ownerInUse_ = false;
 };
 
 }  // namespace report

@@ -4,6 +4,7 @@
 // keeps answering; a bad history answered by a message box and no report.
 #include <QAccessible>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,6 +18,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -26,6 +28,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "banker/banker.h"
 #include "common/typing.h"
@@ -36,6 +39,7 @@
 #include "report/backtest_adapter.h"
 #include "report/file_chooser.h"
 #include "report/open_report.h"
+#include "report/report_job.h"
 #include "report/report_window.h"
 #include "window/form1.h"
 #include "window/report_entry.h"
@@ -93,6 +97,17 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+// A history of `blocks` hundred thousand draws, read for a while.
+void WriteLargeHistory(const QString& path, int blocks) {
+    QByteArray block;
+    for (int i = 0; i < 100000; ++i)
+        block += QByteArray::number(100 + (i * 7919) % 900) + '\n';
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    for (int i = 0; i < blocks; ++i)
+        QCOMPARE(file.write(block), block.size());
+}
+
 QString Percent(double fraction) {
     return QString::number(100 * fraction, 'f', 1) + QLatin1Char('%');
 }
@@ -135,12 +150,19 @@ class TestReport : public QObject {
     void keyboardAndScreenReader();
     void largeHistoryCancelledWhileCalculatorAnswers();
     void newestFirstHistoryShowsProgressToTheEnd();
+    void focusWhenReportComes_data();
+    void focusWhenReportComes();
+    void severalFilesDroppedOneReportAtATime();
+    void droppedWebLinkIsNoFile_data();
+    void droppedWebLinkIsNoFile();
     void badHistoryShowsErrorAndNoReport_data();
     void badHistoryShowsErrorAndNoReport();
     void columnChooserReadsTheChosenColumn();
     void everyMessageIsChineseWithoutOptions();
 
   private:
+    // Drops `urls` on the calculator's background; whether it took the drag and the drop.
+    std::pair<bool, bool> Drop(const QList<QUrl>& urls);
     // Right-clicks `at` in the calculator; returns the texts of the menu that opened (empty
     // when none did), after `onMenu` has dealt with it (by default Escape closes it).
     QStringList RightClick(QPoint at, const std::function<void(QMenu*)>& onMenu = {});
@@ -197,17 +219,60 @@ QStringList TestReport::MenuOpenedBy(const std::function<void()>& act,
     return texts;
 }
 
-void TestReport::droppedHistoryReportsAsTheCommand() {
-    // Dropped on the background picture, below the banner and away from the controls.
+std::pair<bool, bool> TestReport::Drop(const QList<QUrl>& urls) {
+    // On the background picture, below the banner and away from the controls.
     const QPoint where(20, 200);
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(history_)});
+    data.setUrls(urls);
     QDragEnterEvent enter(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(form_.get(), &enter);
-    QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(where), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(form_.get(), &drop);
-    QVERIFY(drop.isAccepted());
+    return {enter.isAccepted(), drop.isAccepted()};
+}
+
+// As the README promises: the reports of several dropped files come one at a time, in the order
+// dropped, each once the one before is closed.
+void TestReport::severalFilesDroppedOneReportAtATime() {
+    QList<QUrl> urls;
+    QStringList files;
+    for (const char* name : {"first.csv", "second.csv", "third.csv"}) {
+        files << dir_.filePath(QString::fromLatin1(name));
+        QFile::remove(files.constLast());
+        QVERIFY(QFile::copy(history_, files.constLast()));
+        urls << QUrl::fromLocalFile(files.constLast());
+    }
+    QCOMPARE(Drop(urls), std::make_pair(true, true));
+    for (const QString& file : files) {
+        ReportWindow* window = WaitForReport();
+        QVERIFY(window != nullptr);
+        QCOMPARE(window->windowTitle(),
+                 QStringLiteral("回测报告 - %1").arg(QFileInfo(file).fileName()));
+        QTest::qWait(300);  // time enough for any other window to show
+        QCOMPARE(ReportWindows().size(), 1);
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QTest::qWait(300);
+    QVERIFY(ReportWindows().isEmpty());
+}
+
+void TestReport::droppedWebLinkIsNoFile_data() {
+    QTest::addColumn<QUrl>("url");
+    QTest::newRow("https") << QUrl(QStringLiteral("https://example.com/history.csv"));
+    QTest::newRow("http") << QUrl(QStringLiteral("http://example.com/sample.csv"));
+}
+
+// A link dragged from a browser is no history file: neither the drag nor the drop is taken.
+void TestReport::droppedWebLinkIsNoFile() {
+    QFETCH(QUrl, url);
+    QCOMPARE(Drop({url}), std::make_pair(false, false));
+    QTest::qWait(100);
+    QVERIFY(ReportWindows().isEmpty());
+}
+
+void TestReport::droppedHistoryReportsAsTheCommand() {
+    QCOMPARE(Drop({QUrl::fromLocalFile(history_)}), std::make_pair(true, true));
 
     ReportWindow* window = WaitForReport();
     QVERIFY(window != nullptr);
@@ -276,20 +341,22 @@ void TestReport::droppedHistoryReportsAsTheCommand() {
 
 void TestReport::backgroundMenu_data() {
     QTest::addColumn<QString>("control");  // where the right click lands
-    QTest::addColumn<bool>("ours");        // the report's menu opens
+    QTest::addColumn<bool>("ours");        // the report's entry is on the menu that opens
+    QTest::addColumn<bool>("editing");     // the field's own editing entries are there too
     QTest::addColumn<bool>("anyMenu");
-    QTest::newRow("background picture") << QStringLiteral("Image2") << true << true;
-    QTest::newRow("banner") << QStringLiteral("Image1") << true << true;
-    QTest::newRow("caption label") << QStringLiteral("Label3") << true << true;
-    QTest::newRow("result label") << QStringLiteral("a1") << true << true;
-    QTest::newRow("current-draw field") << QStringLiteral("s1") << false << true;
-    QTest::newRow("previous-draw field") << QStringLiteral("s2") << false << true;
-    QTest::newRow("button") << QStringLiteral("RzButton1") << false << false;
+    QTest::newRow("background picture") << QStringLiteral("Image2") << true << false << true;
+    QTest::newRow("banner") << QStringLiteral("Image1") << true << false << true;
+    QTest::newRow("caption label") << QStringLiteral("Label3") << true << false << true;
+    QTest::newRow("result label") << QStringLiteral("a1") << true << false << true;
+    QTest::newRow("current-draw field") << QStringLiteral("s1") << true << true << true;
+    QTest::newRow("previous-draw field") << QStringLiteral("s2") << true << true << true;
+    QTest::newRow("button") << QStringLiteral("RzButton1") << false << false << false;
 }
 
 void TestReport::backgroundMenu() {
     QFETCH(QString, control);
     QFETCH(bool, ours);
+    QFETCH(bool, editing);
     QFETCH(bool, anyMenu);
     auto* widget = form_->findChild<QWidget*>(control);
     QVERIFY(widget != nullptr);
@@ -302,7 +369,9 @@ void TestReport::backgroundMenu() {
     const QStringList texts = RightClick(at);
     QCOMPARE(texts.contains(ReportEntry::kMenuText), ours);
     QCOMPARE(!texts.isEmpty(), anyMenu);
-    if (ours)
+    // The fields' own menu keeps its editing entries (in Chinese: 全选 is Select All).
+    QCOMPARE(texts.filter(QStringLiteral("全选")).size(), editing ? 1 : 0);
+    if (ours && !editing)
         QCOMPARE(texts.size(), 1);
     // Nothing else happened: no report, no calculation.
     QVERIFY(ReportWindows().isEmpty());
@@ -312,26 +381,50 @@ void TestReport::backgroundMenu() {
 
 void TestReport::menuKey_data() {
     QTest::addColumn<QString>("focus");
-    QTest::addColumn<bool>("ours");
-    QTest::newRow("button") << QStringLiteral("RzButton1") << true;
-    QTest::newRow("current-draw field") << QStringLiteral("s1") << false;
+    QTest::addColumn<bool>("shiftF10");  // else the menu key
+    for (const char* control : {"s2", "s1", "RzButton1"}) {
+        QTest::addRow("%s, menu key", control) << QString::fromLatin1(control) << false;
+        QTest::addRow("%s, Shift+F10", control) << QString::fromLatin1(control) << true;
+    }
 }
 
-// The keyboard's way to the menu: the menu key, where no field has a menu of its own.
+// The keyboard's way to the menu from every control that takes the focus: the menu key, and
+// Shift+F10 on keyboards without one. Choosing the entry opens the file dialog.
 void TestReport::menuKey() {
     QFETCH(QString, focus);
-    QFETCH(bool, ours);
+    QFETCH(bool, shiftF10);
     form_->findChild<QWidget*>(focus)->setFocus(Qt::TabFocusReason);
-    // What the platform makes of the menu key (the offscreen platform makes nothing of it).
-    const QStringList texts = MenuOpenedBy([] {
-        QWidget* focused = QApplication::focusWidget();
-        const QPoint centre = focused->rect().center();
-        QContextMenuEvent key(QContextMenuEvent::Keyboard, centre, focused->mapToGlobal(centre));
-        QApplication::sendEvent(focused, &key);
-    });
-    QVERIFY(!texts.isEmpty());
-    QCOMPARE(texts.contains(ReportEntry::kMenuText), ours);
     QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    int asked = 0;
+    report::SetFileChooser([&](QWidget*, const report::FileRequest&) {
+        ++asked;
+        return QString();
+    });
+    const QStringList texts = MenuOpenedBy(
+        [&] {
+            if (shiftF10) {
+                QTest::keyClick(form_->windowHandle(), Qt::Key_F10, Qt::ShiftModifier);
+                return;
+            }
+            // What the platform makes of the menu key (the offscreen platform makes nothing
+            // of it).
+            QWidget* focused = QApplication::focusWidget();
+            const QPoint centre = focused->rect().center();
+            QContextMenuEvent key(QContextMenuEvent::Keyboard, centre,
+                                  focused->mapToGlobal(centre));
+            QApplication::sendEvent(focused, &key);
+        },
+        [](QMenu* menu) {
+            QAction* entry = menu->actions().constLast();
+            menu->setActiveAction(entry);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+    QVERIFY(texts.contains(ReportEntry::kMenuText));
+    QCOMPARE(texts.constLast(), ReportEntry::kMenuText);
+    QVERIFY(QTest::qWaitFor([&] { return asked > 0; }, 2000));
+    QCOMPARE(asked, 1);
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    QCOMPARE(form_->a1->Caption(), QStringLiteral("8"));  // the button was not pressed
 }
 
 void TestReport::menuRemembersFolderAndRaisesOpenReport() {
@@ -447,6 +540,11 @@ void TestReport::saveFailureIsShown() {
     QVERIFY(text.has_value());
     QVERIFY2(text->startsWith(QStringLiteral("无法")), qUtf8Printable(*text));
     QVERIFY2(text->contains(missing), qUtf8Printable(*text));
+    // One language: the reason is Chinese too, in an English session.
+    const QString reason = text->section(QStringLiteral("："), -1);
+    QVERIFY2(!reason.isEmpty() && !reason.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))),
+             qUtf8Printable(*text));
+    QVERIFY2(reason.contains(QStringLiteral("文件夹不存在")), qUtf8Printable(*text));
     QVERIFY(window->isVisible());  // the report stays
 }
 
@@ -455,9 +553,23 @@ void TestReport::keyboardAndScreenReader() {
     ReportWindow* window = WaitForReport();
     QVERIFY(window != nullptr);
     QVERIFY(QTest::qWaitForWindowActive(window));
+    auto* verdict = window->findChild<QLabel*>(QStringLiteral("verdict"));
+    auto* caveat = window->findChild<QLabel*>(QStringLiteral("caveat"));
+    auto* chart = window->findChild<QWidget*>(QStringLiteral("chart"));
     auto* table = window->findChild<QTableWidget*>(QStringLiteral("kinds"));
-    QCOMPARE(QApplication::focusWidget(), table);
+    // The report opens at its answer.
+    QCOMPARE(QApplication::focusWidget(), verdict);
 
+    // The report is a window with its title, not a blank area.
+    QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(window);
+    QCOMPARE(frame->role(), QAccessible::Window);
+    QCOMPARE(frame->text(QAccessible::Name), window->windowTitle());
+    // The chart is a chart, named, and says what it shows and what it comes to.
+    QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(chart);
+    QCOMPARE(picture->role(), QAccessible::Chart);
+    QVERIFY(!picture->text(QAccessible::Name).isEmpty());
+    QVERIFY2(picture->text(QAccessible::Description).contains(verdict->text()),
+             qUtf8Printable(picture->text(QAccessible::Description)));
     // The table is a table with column headings, the verdict is read as it stands.
     QAccessibleInterface* tableView = QAccessible::queryAccessibleInterface(table);
     QCOMPARE(tableView->role(), QAccessible::Table);
@@ -465,17 +577,32 @@ void TestReport::keyboardAndScreenReader() {
     QVERIFY(tableView->tableInterface() != nullptr);
     QCOMPARE(tableView->tableInterface()->columnCount(), 9);
     QCOMPARE(tableView->tableInterface()->rowCount(), 5);
-    auto* verdict = window->findChild<QLabel*>(QStringLiteral("verdict"));
+    for (int c = 0; c < table->columnCount(); ++c) {
+        QAccessibleInterface* cell = tableView->tableInterface()->cellAt(0, c);
+        QVERIFY(cell != nullptr && cell->tableCellInterface() != nullptr);
+        const QList<QAccessibleInterface*> headings =
+            cell->tableCellInterface()->columnHeaderCells();
+        QCOMPARE(headings.size(), 1);
+        QCOMPARE(headings[0]->text(QAccessible::Name), table->horizontalHeaderItem(c)->text());
+    }
     QAccessibleInterface* verdictText = QAccessible::queryAccessibleInterface(verdict);
     QCOMPARE(verdictText->text(QAccessible::Name), verdict->text());
-    QCOMPARE(verdictText->text(QAccessible::Description),
-             window->findChild<QLabel*>(QStringLiteral("caveat"))->text());
+    QCOMPARE(verdictText->text(QAccessible::Description), caveat->text());
+    // Every control has a name.
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        if (control->focusPolicy() == Qt::NoFocus || !control->isVisible())
+            continue;
+        QAccessibleInterface* named = QAccessible::queryAccessibleInterface(control);
+        QVERIFY2(!named->text(QAccessible::Name).isEmpty(), qUtf8Printable(control->objectName()));
+    }
 
     // Tab walks down the page, every button has its key, and Escape closes the window.
-    QTest::keyClick(table, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("halves"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), verdict);
+    for (QWidget* next : std::initializer_list<QWidget*>{
+             caveat, chart, table, window->findChild<QTableWidget*>(QStringLiteral("halves")),
+             window->findChild<QPushButton*>(QStringLiteral("savePng"))}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
     for (QPushButton* button : window->findChildren<QPushButton*>())
         QVERIFY2(button->text().contains(QLatin1Char('&')), qUtf8Printable(button->text()));
     const QPointer<ReportWindow> alive(window);
@@ -489,15 +616,8 @@ void TestReport::keyboardAndScreenReader() {
 void TestReport::largeHistoryCancelledWhileCalculatorAnswers() {
     // Eight million draws: seconds of reading, long enough to act while it goes on.
     const QString large = dir_.filePath(QStringLiteral("large.txt"));
-    {
-        QByteArray block;
-        for (int i = 0; i < 100000; ++i)
-            block += QByteArray::number(100 + (i * 7919) % 900) + '\n';
-        QFile file(large);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        for (int i = 0; i < 80; ++i)
-            QCOMPARE(file.write(block), block.size());
-    }
+    WriteLargeHistory(large, 80);
+    const int stoppedBefore = report::ReportJob::Count().stopped;
     const QPointer<ReportWindow> window = report::OpenReport(large, form_.get());
     QVERIFY(window != nullptr);
     QVERIFY(QTest::qWaitFor([&] { return window && window->isVisible(); }, kWaitMs));
@@ -528,6 +648,60 @@ void TestReport::largeHistoryCancelledWhileCalculatorAnswers() {
     QVERIFY(!box.has_value());
     QVERIFY(window.isNull());
     QVERIFY(ReportWindows().isEmpty());
+    // The reading thread stops too, cut short rather than reading on to the end unseen.
+    QVERIFY(QTest::qWaitFor([&] { return report::ReportJob::Count().running == 0; }, kWaitMs));
+    QCOMPARE(report::ReportJob::Count().stopped, stoppedBefore + 1);
+}
+
+void TestReport::focusWhenReportComes_data() {
+    QTest::addColumn<bool>("typing");  // in the calculator, while the history is read
+    QTest::newRow("the user types in the calculator") << true;
+    QTest::newRow("the user waits for it") << false;
+}
+
+// A report that comes while the user types in the calculator leaves the keyboard there; one the
+// user waits for takes it.
+void TestReport::focusWhenReportComes() {
+    QFETCH(bool, typing);
+    const QString large = dir_.filePath(QStringLiteral("large.txt"));
+    WriteLargeHistory(large, 12);
+    const QPointer<ReportWindow> window = report::OpenReport(large, form_.get());
+    const auto hasReport = [&] {
+        return window && window->findChild<QTableWidget*>(QStringLiteral("kinds")) != nullptr;
+    };
+    QVERIFY(QTest::qWaitFor([&] { return window && window->isVisible(); }, kWaitMs));
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    if (typing) {
+        // The user goes back to the calculator and types, key by key, as the report comes.
+        // (The click activates the window where a window manager does it; offscreen, the test.)
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        QTest::mouseClick(form_->s1, Qt::LeftButton);
+        QVERIFY2(!hasReport(), "the history was read before the typing: make it longer");
+        QElapsedTimer typed;
+        typed.start();
+        while (!hasReport() && typed.elapsed() < kWaitMs) {
+            QTest::keyClick(form_->windowHandle(), Qt::Key_Backspace);
+            QTest::keyClick(form_->windowHandle(), Qt::Key_5);
+            QTest::qWait(10);
+        }
+        QVERIFY(hasReport());
+        QTest::qWait(200);
+        QVERIFY(window->isVisible());
+        QCOMPARE(QApplication::activeWindow(), form_.get());
+        QCOMPARE(QApplication::focusWidget(), form_->s1);
+        // The next keys are the calculator's still.
+        QTest::keyClick(form_->windowHandle(), Qt::Key_End);
+        QTest::keyClick(form_->windowHandle(), Qt::Key_Backspace);
+        QTest::keyClick(form_->windowHandle(), Qt::Key_7);
+        QVERIFY2(form_->s1->text().endsWith(QLatin1Char('7')), qUtf8Printable(form_->s1->text()));
+        QVERIFY(window);
+    } else {
+        QVERIFY(QTest::qWaitFor(hasReport, kWaitMs));
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QCOMPARE(QApplication::focusWidget(),
+                 window->findChild<QLabel*>(QStringLiteral("verdict")));
+    }
 }
 
 // A long history that runs newest first is scored after it is read: the bar goes on filling
