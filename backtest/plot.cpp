@@ -69,6 +69,29 @@ class Chart {
         const double top = fm.height() * 2.5;
         const double gap = fm.height() * 3.5;
         lastX_ = std::max<double>(1, static_cast<double>(summary.predictions));
+        // The lower panel spans the widest band after the first few predictions, where the
+        // band is still wide, and every line.
+        double span = 1;
+        for (const TracePoint& t : trace_) {
+            const auto n = static_cast<double>(t.predictions);
+            for (std::size_t k = 0; k < kKindCount; ++k) {
+                const double c = summary_.kinds[k].chance;
+                const double rate = static_cast<double>(t.hits[k]) / n;
+                if (n >= lastX_ / 20)
+                    span = std::max(
+                        {span, 100 * std::abs(rate - c), 100 * 1.96 * std::sqrt(c * (1 - c) / n)});
+            }
+        }
+        const double step = TickStep(span, 2);
+        const double high = std::ceil(span / step) * step;
+        // Whether a line runs off the lower panel's frame, which the legend then explains.
+        for (const TracePoint& t : trace_) {
+            for (std::size_t k = 0; k < kKindCount; ++k) {
+                const double rate = static_cast<double>(t.hits[k]) /
+                                    static_cast<double>(std::max<std::uint64_t>(1, t.predictions));
+                clamped_ = clamped_ || std::abs(100 * (rate - summary_.kinds[k].chance)) > high;
+            }
+        }
         // Below the plots: the axis's name and the legend, in as many rows as the width needs;
         // which depends on the titles left of the plots, which depend on the plots' height.
         int legendRows = 2;
@@ -94,22 +117,8 @@ class Chart {
                 break;
             legendRows = needed;
         }
-        // The lower panel spans the widest band after the first few predictions, where the
-        // band is still wide, and every line.
-        double span = 1;
-        for (const TracePoint& t : trace_) {
-            const auto n = static_cast<double>(t.predictions);
-            for (std::size_t k = 0; k < kKindCount; ++k) {
-                const double c = summary_.kinds[k].chance;
-                const double rate = static_cast<double>(t.hits[k]) / n;
-                if (n >= lastX_ / 20)
-                    span = std::max(
-                        {span, 100 * std::abs(rate - c), 100 * 1.96 * std::sqrt(c * (1 - c) / n)});
-            }
-        }
-        const double step = TickStep(span, 2);
-        differences_.high = std::ceil(span / step) * step;
-        differences_.low = -differences_.high;
+        differences_.high = high;
+        differences_.low = -high;
     }
 
     void Draw(QSize size) {
@@ -252,7 +261,7 @@ class Chart {
         const QFontMetrics fm = p_.fontMetrics();
         std::vector<std::vector<std::size_t>> rows(1);
         double x = 0;
-        for (std::size_t k = 0; k < kKindCount; ++k) {
+        for (std::size_t k = 0; k < kKindCount + (clamped_ ? 1 : 0); ++k) {
             const double entry = 26 + fm.horizontalAdvance(LegendText(k));
             if (x > 0 && differences_.area.left() + x + entry > differences_.area.right()) {
                 rows.emplace_back();
@@ -264,7 +273,10 @@ class Chart {
         return rows;
     }
 
+    // Entry kKindCount, after the kinds, explains the marks of lines held at the frame.
     QString LegendText(std::size_t k) const {
+        if (k == kKindCount)
+            return Plot::tr("beyond the frame from here");
         return Plot::tr("%1 (chance %2 %)")
             .arg(KindLabel(k))
             .arg(100 * summary_.kinds[k].chance, 0, 'f', 1);
@@ -277,23 +289,18 @@ class Chart {
             double x = differences_.area.left();
             for (const std::size_t k : row) {
                 const QString text = LegendText(k);
-                p_.setPen(QPen(KindColour(k), 3));
-                p_.drawLine(QPointF(x, y), QPointF(x + 20, y));
+                if (k == kKindCount) {
+                    DrawClampMark(QPointF(x + 10, y + fm.height() * 0.2), 1,
+                                  clampMarks_.empty() ? 0 : clampMarks_.front().kind);
+                } else {
+                    p_.setPen(QPen(KindColour(k), 3));
+                    p_.drawLine(QPointF(x, y), QPointF(x + 20, y));
+                }
                 p_.setPen(Qt::black);
                 p_.drawText(QPointF(x + 26, y + fm.ascent() / 2.0 - 1), text);
                 x += 26 + fm.horizontalAdvance(text) + 18;
             }
             y += fm.height() * 1.4;
-        }
-        if (!clampMarks_.empty()) {
-            const QString text = Plot::tr("beyond the frame from here");
-            if (x + 26 + fm.horizontalAdvance(text) > differences_.area.right()) {
-                x = differences_.area.left();
-                y += fm.height() * 1.4;
-            }
-            DrawClampMark(QPointF(x + 10, y + fm.height() * 0.2), 1, clampMarks_.front().kind);
-            p_.setPen(Qt::black);
-            p_.drawText(QPointF(x + 26, y + fm.ascent() / 2.0 - 1), text);
         }
         p_.drawText(QRectF(differences_.area.left(), differences_.area.bottom() + fm.height() + 6,
                            differences_.area.width(), fm.height()),
@@ -308,6 +315,7 @@ class Chart {
 
     QPainter& p_;
     std::vector<ClampMark> clampMarks_;
+    bool clamped_ = false;  // some line leaves the lower panel's frame
     QStringList ratesTitle_;
     QStringList differencesTitle_;
     const std::vector<TracePoint>& trace_;

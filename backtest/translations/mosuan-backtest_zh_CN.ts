@@ -120,11 +120,12 @@
     </message>
     <message>
         <source>running hit rate</source>
-        <translation>累计&#x200b;命中率</translation>
+        <translation>累计​命中率</translation>
     </message>
     <message>
         <source>points above chance</source>
-        <translation>高出&#x200b;随机机会&#x200b;的百分点</translation>
+        <extracomment>A zero-width space between words marks where the title may break.</extracomment>
+        <translation>高出​随机机会​的百分点</translation>
     </message>
     <message>
         <source>Running hit rate of each kind against its chance (shaded: pointwise 95 % band)</source>
