@@ -117,6 +117,32 @@ QTableWidget* KindsTable(const ReportModel::Table& model, const QString& name, Q
     return table;
 }
 
+// Keeps the report's sentences as wide as the visible part of the page, so that they wrap there
+// instead of running off to the right where a wide table makes the page scroll sideways.
+class SentencesFitView : public QObject {
+  public:
+    SentencesFitView(QWidget* viewport, QList<QWidget*> sentences)
+        : QObject(viewport), sentences_(std::move(sentences)) {
+        viewport->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize) {
+            const int width = static_cast<QWidget*>(watched)->width();
+            for (QWidget* sentence : sentences_)
+                sentence->setFixedWidth(width);
+            // Their heights follow from the new width.
+            if (QWidget* page = sentences_.constFirst()->parentWidget(); page->layout() != nullptr)
+                page->layout()->activate();
+        }
+        return false;
+    }
+
+  private:
+    const QList<QWidget*> sentences_;
+};
+
 // The buttons in as few rows as fit `width`: one row where the screen has room, more on a small
 // or scaled one, so that none is pushed off the window. Close stands last, on the right.
 QLayout* ButtonRows(QList<QPushButton*> buttons, QPushButton* close, int width) {
@@ -372,9 +398,11 @@ void ReportWindow::ShowReport(ReportModel model) {
     auto* content = new QWidget;
     auto* contentLayout = new QVBoxLayout(content);
     contentLayout->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* part : std::initializer_list<QWidget*>{file, howRead, verdict, caveat})
-        contentLayout->addWidget(part);
+    const QList<QWidget*> sentences{file, howRead, verdict, caveat};
+    for (QWidget* part : {file, howRead, verdict})
+        contentLayout->addWidget(part, 0, Qt::AlignLeft);
     contentLayout->addWidget(chart, 1);
+    contentLayout->addWidget(caveat, 0, Qt::AlignLeft);
     contentLayout->addWidget(table);
     contentLayout->addWidget(halves);
     auto* scroll = new QScrollArea(page);
@@ -383,15 +411,17 @@ void ReportWindow::ShowReport(ReportModel model) {
     scroll->setWidgetResizable(true);
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(content);
+    new SentencesFitView(scroll->viewport(), sentences);
     pageLayout->addWidget(scroll, 1);
     const QRect room = parentWidget() != nullptr ? RoomFor(*parentWidget()) : QRect();
     const int margins = layout()->contentsMargins().left() + layout()->contentsMargins().right();
     pageLayout->addLayout(ButtonRows(saveButtons, closeButton, room.width() - margins));
     layout()->addWidget(page);
-    // Tab goes down the page: the verdict, its caveat, the chart, the tables, then the buttons.
-    setTabOrder(verdict, caveat);
-    setTabOrder(caveat, chart);
-    setTabOrder(chart, table);
+    // Tab goes down the page: the verdict, the chart, the verdict's caveat, the tables, then the
+    // buttons.
+    setTabOrder(verdict, chart);
+    setTabOrder(chart, caveat);
+    setTabOrder(caveat, table);
     setTabOrder(table, halves);
     setTabOrder(halves, saveButtons.constFirst());
 

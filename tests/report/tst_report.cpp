@@ -598,7 +598,7 @@ void TestReport::keyboardAndScreenReader() {
 
     // Tab walks down the page, every button has its key, and Escape closes the window.
     for (QWidget* next : std::initializer_list<QWidget*>{
-             caveat, chart, table, window->findChild<QTableWidget*>(QStringLiteral("halves")),
+             chart, caveat, table, window->findChild<QTableWidget*>(QStringLiteral("halves")),
              window->findChild<QPushButton*>(QStringLiteral("savePng"))}) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
