@@ -54,7 +54,7 @@ using ProgressCallback = std::function<bool(const Progress&)>;
 
 // How the history was read.
 struct HistoryRead {
-    std::string name;  // as messages name the file: its path, or "(standard input)"
+    std::string name;                // as messages name the file: its path, or "(standard input)"
     std::string encoding = "UTF-8";  // as TextDecoder names it
     ColumnChoice column;
     Order order = Order::kOldestFirst;

@@ -7,8 +7,8 @@
 #include <QPainter>
 #include <QSize>
 #include <QString>
-#include <cstddef>
 #include <QStringList>
+#include <cstddef>
 #include <optional>
 #include <vector>
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "backtest/analysis.h"
-#include "backtest/open_history.h"
 #include "backtest/column_preview.h"
+#include "backtest/open_history.h"
 #include "backtest/plot.h"
 #include "backtest/plot_svg.h"
 #include "backtest/report_json.h"
