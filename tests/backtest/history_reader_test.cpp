@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "\"CSV UTF-8\" (in Excel: File, Save As, \"CSV UTF-8 (Comma delimited)\")"},
         // Workbooks are known by their first bytes.
         Rejected{"ExcelWorkbook",
-                 std::string("PK\x03\x04\x14\x00\x06\x00\x08\x00", 12) + "[Content_Types].xml",
+                 std::string("PK\x03\x04\x14\x00\x06\x00\x08\x00", 10) + "[Content_Types].xml",
                  " an Excel workbook (.xlsx) or another zip archive, not text; open it in Excel "
                  "and save it as \"CSV UTF-8\" (File, Save As, \"CSV UTF-8 (Comma delimited)\")"},
         Rejected{"OldExcelWorkbook", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0\0\0", 12),
