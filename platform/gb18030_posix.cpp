@@ -27,3 +27,7 @@ bool Gb18030ToUtf8(std::string_view bytes, std::string& out) {
     iconv_close(convert);
     return ok;
 }
+
+bool Gb18030FourByteCharacters() {
+    return true;
+}

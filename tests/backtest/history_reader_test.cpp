@@ -14,6 +14,7 @@
 #include "backtest/analysis.h"
 #include "backtest/history_reader.h"
 #include "backtest/quoted_line.h"
+#include "platform/gb18030.h"
 
 namespace {
 
@@ -345,9 +346,14 @@ TEST(HistoryFile, MissingFileAndDirectoryAreNamed) {
     EXPECT_EQ(AnalyseMessage("/nonexistent/history.csv"),
               "/nonexistent/history.csv: cannot open: no such file or folder");
     const std::string directory = std::filesystem::temp_directory_path().string();
-    // Open, a folder fails on its first read; the command and the window refuse it already when
-    // they open it (AnalysePath, tested with the command).
-    EXPECT_EQ(AnalyseMessage(directory), directory + ": cannot read: it is a folder, not a file");
+    // Where the C library opens a folder at all (Linux's does, Windows' does not), the folder
+    // fails on its first read; the command and the window refuse it already when they open it
+    // (AnalysePath, tested with the command on both systems).
+    if (std::FILE* folder = std::fopen(directory.c_str(), "rb"); folder != nullptr) {
+        std::fclose(folder);
+        EXPECT_EQ(AnalyseMessage(directory),
+                  directory + ": cannot read: it is a folder, not a file");
+    }
 }
 
 TEST(HistoryFile, TooFewDraws) {
@@ -361,15 +367,21 @@ TEST(HistoryFile, TooFewDraws) {
 // Pieces may end anywhere: in a line end, a CR LF, a byte-order mark, or a character of two,
 // three or four bytes.
 TEST(HistoryReader, SameDrawsHoweverThePiecesAreCut) {
-    const std::string histories[] = {
+    std::vector<std::string> histories = {
         "\xEF\xBB\xBFissue,draw\r\n1,123\r\n\r\n# x\r\n2,\"456\"\r\n3;789",
         "期号,开奖号码\n1,123\n# 说明 😀\n2,456\n3,789\n",
-        // 期号,开奖号码 and a comment of À, one of GB18030's four-byte characters.
+        // 期号,开奖号码 and a comment in two-byte characters.
         "\xC6\xDA\xBA\xC5,\xBF\xAA\xBD\xB1\xBA\xC5\xC2\xEB\n1,123\n# "
-        "\x81\x30\x86\x30\n2,456\n3,789",
+        "\xCB\xB5\xC3\xF7\n2,456\n3,789",
         Utf16(u"期号\t开奖号码\r\n1\t123\r\n# 😀\r\n2\t456\r\n3\t789\r\n", true),
         Utf16(u"期号\t开奖号码\r\n1\t123\r\n# 😀\r\n2\t456\r\n3\t789\r\n", false),
     };
+    // The same with a comment of À, one of GB18030's four-byte characters, where the system
+    // reads them.
+    if (Gb18030FourByteCharacters())
+        histories.push_back(
+            "\xC6\xDA\xBA\xC5,\xBF\xAA\xBD\xB1\xBA\xC5\xC2\xEB\n1,123\n# "
+            "\x81\x30\x86\x30\n2,456\n3,789");
     for (const std::string& history : histories) {
         for (std::size_t piece = 1; piece <= history.size(); ++piece) {
             std::vector<Draw> draws;
