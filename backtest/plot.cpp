@@ -64,10 +64,11 @@ struct Panel {
 class Chart {
   public:
     Chart(QPainter& p, QSize size, const std::vector<TracePoint>& trace, const Summary& summary)
-        : p_(p), trace_(trace), summary_(summary) {
+        : p_(p), size_(size), trace_(trace), summary_(summary) {
         const QFontMetrics fm = p_.fontMetrics();
-        const double top = fm.height() * 2.5;
-        const double gap = fm.height() * 3.5;
+        // The panels' titles wrap at the picture's width; room above each for all its lines.
+        const double top = CaptionHeight(RatesCaption()) + fm.height() * 1.5;
+        const double gap = CaptionHeight(DifferencesCaption()) + fm.height() * 2.5;
         lastX_ = std::max<double>(1, static_cast<double>(summary.predictions));
         // The lower panel spans the widest band after the first few predictions, where the
         // band is still wide, and every line.
@@ -94,9 +95,9 @@ class Chart {
         }
         // Below the plots: the axis's name and the legend, in as many rows as the width needs;
         // which depends on the titles left of the plots, which depend on the plots' height.
-        int legendRows = 2;
-        for (int pass = 0; pass < 2; ++pass) {
-            const double bottom = fm.height() * (3.6 + 1.4 * legendRows);
+        double legendHeight = fm.height() * 2.8;
+        for (int pass = 0; pass < 3; ++pass) {
+            const double bottom = fm.height() * 3.6 + legendHeight;
             const double plots = size.height() - top - bottom - gap;
             // Left of the plots: the rotated axis titles, on as many lines as their panels'
             // heights need, then the tick labels; right of them, half the last count's label.
@@ -112,10 +113,10 @@ class Chart {
             const double width = size.width() - left - right;
             rates_ = {QRectF(left, top, width, plots * 0.6), 0, 1};
             differences_ = {QRectF(left, top + plots * 0.6 + gap, width, plots * 0.4), 0, 0};
-            const int needed = static_cast<int>(LegendRows().size());
-            if (needed == legendRows)
+            const double needed = LegendHeight(LegendRows());
+            if (needed == legendHeight)
                 break;
-            legendRows = needed;
+            legendHeight = needed;
         }
         differences_.high = high;
         differences_.low = -high;
@@ -137,17 +138,34 @@ class Chart {
             DrawClampMark(m.at, m.side, m.kind);
         DrawLegend();
         p_.setPen(Qt::black);
-        p_.drawText(QRectF(0, 0, size.width(), rates_.area.top()), Qt::AlignCenter,
-                    Plot::tr("Running hit rate of each kind against its chance (shaded: "
-                             "pointwise 95 % band)"));
+        p_.drawText(QRectF(0, 0, size.width(), rates_.area.top()),
+                    Qt::AlignCenter | Qt::TextWordWrap, RatesCaption());
         const double below = rates_.area.bottom() + p_.fontMetrics().height() + 8;
         p_.drawText(QRectF(0, below, size.width(), differences_.area.top() - below),
-                    Qt::AlignCenter,
-                    Plot::tr("The same as percentage points above chance (shaded: pointwise 95 % "
-                             "band, crossed by chance alone now and then)"));
+                    Qt::AlignCenter | Qt::TextWordWrap, DifferencesCaption());
     }
 
   private:
+    // Kept clear at the picture's left and right edges by the legend.
+    static constexpr double kEdge = 4;
+
+    static QString RatesCaption() {
+        return Plot::tr(
+            "Running hit rate of each kind against its chance (shaded: "
+            "pointwise 95 % band)");
+    }
+    static QString DifferencesCaption() {
+        return Plot::tr(
+            "The same as percentage points above chance (shaded: pointwise 95 % "
+            "band, crossed by chance alone now and then)");
+    }
+
+    // The height of `caption` broken between words at the picture's width.
+    double CaptionHeight(const QString& caption) const {
+        const QRect room(0, 0, size_.width(), 1 << 20);
+        return p_.fontMetrics().boundingRect(room, Qt::TextWordWrap, caption).height();
+    }
+
     static QString RatesTitle() { return Plot::tr("running hit rate"); }
     //: A zero-width space between words marks where the title may break.
     static QString DifferencesTitle() { return Plot::tr("points above chance"); }
@@ -256,21 +274,59 @@ class Chart {
         p_.setBrush(Qt::NoBrush);
     }
 
-    // The legend's entries, row by row, as wide as the lower panel allows.
-    std::vector<std::vector<std::size_t>> LegendRows() const {
+    // One entry of the legend: its mark, then its text on as many lines as the room needs.
+    struct LegendEntry {
+        std::size_t kind;
+        QStringList lines;
+        double width;
+    };
+    using LegendRow = std::vector<LegendEntry>;
+
+    // Where the legend starts: under the lower panel, or where an entry is wider than the room
+    // from there to the picture's right edge, at the picture's left edge.
+    double LegendLeft() const {
         const QFontMetrics fm = p_.fontMetrics();
-        std::vector<std::vector<std::size_t>> rows(1);
+        for (std::size_t k = 0; k < kKindCount + (clamped_ ? 1 : 0); ++k) {
+            if (differences_.area.left() + 26 + fm.horizontalAdvance(LegendText(k)) >
+                size_.width() - kEdge)
+                return kEdge;
+        }
+        return differences_.area.left();
+    }
+
+    // The legend's entries, row by row from its left to the picture's right edge; an entry
+    // wider than all that room broken between its words.
+    std::vector<LegendRow> LegendRows() const {
+        const QFontMetrics fm = p_.fontMetrics();
+        const double room = size_.width() - kEdge - LegendLeft();
+        std::vector<LegendRow> rows(1);
         double x = 0;
         for (std::size_t k = 0; k < kKindCount + (clamped_ ? 1 : 0); ++k) {
-            const double entry = 26 + fm.horizontalAdvance(LegendText(k));
-            if (x > 0 && differences_.area.left() + x + entry > differences_.area.right()) {
+            LegendEntry entry{k, WrapAxisTitle(LegendText(k), fm, room - 26), 0};
+            for (const QString& line : entry.lines)
+                entry.width = std::max<double>(entry.width, 26 + fm.horizontalAdvance(line));
+            if (x > 0 && x + entry.width > room) {
                 rows.emplace_back();
                 x = 0;
             }
-            rows.back().push_back(k);
-            x += entry + 18;
+            x += entry.width + 18;
+            rows.back().push_back(std::move(entry));
         }
         return rows;
+    }
+
+    // Each row as high as its tallest entry, and a little apart from the next.
+    static qsizetype RowLines(const LegendRow& row) {
+        qsizetype lines = 1;
+        for (const LegendEntry& entry : row)
+            lines = std::max(lines, entry.lines.size());
+        return lines;
+    }
+    double LegendHeight(const std::vector<LegendRow>& rows) const {
+        double height = 0;
+        for (const LegendRow& row : rows)
+            height += p_.fontMetrics().height() * (static_cast<double>(RowLines(row)) + 0.4);
+        return height;
     }
 
     // Entry kKindCount, after the kinds, explains the marks of lines held at the frame.
@@ -285,10 +341,10 @@ class Chart {
     void DrawLegend() {
         const QFontMetrics fm = p_.fontMetrics();
         double y = differences_.area.bottom() + fm.height() * 3;
-        for (const std::vector<std::size_t>& row : LegendRows()) {
-            double x = differences_.area.left();
-            for (const std::size_t k : row) {
-                const QString text = LegendText(k);
+        for (const LegendRow& row : LegendRows()) {
+            double x = LegendLeft();
+            for (const LegendEntry& entry : row) {
+                const std::size_t k = entry.kind;
                 if (k == kKindCount) {
                     DrawClampMark(QPointF(x + 10, y + fm.height() * 0.2), 1,
                                   clampMarks_.empty() ? 0 : clampMarks_.front().kind);
@@ -297,10 +353,14 @@ class Chart {
                     p_.drawLine(QPointF(x, y), QPointF(x + 20, y));
                 }
                 p_.setPen(Qt::black);
-                p_.drawText(QPointF(x + 26, y + fm.ascent() / 2.0 - 1), text);
-                x += 26 + fm.horizontalAdvance(text) + 18;
+                for (qsizetype i = 0; i < entry.lines.size(); ++i) {
+                    p_.drawText(QPointF(x + 26, y + fm.ascent() / 2.0 - 1 +
+                                                    static_cast<double>(i) * fm.height()),
+                                entry.lines[i]);
+                }
+                x += entry.width + 18;
             }
-            y += fm.height() * 1.4;
+            y += fm.height() * (static_cast<double>(RowLines(row)) + 0.4);
         }
         p_.drawText(QRectF(differences_.area.left(), differences_.area.bottom() + fm.height() + 6,
                            differences_.area.width(), fm.height()),
@@ -314,6 +374,7 @@ class Chart {
     };
 
     QPainter& p_;
+    QSize size_;
     std::vector<ClampMark> clampMarks_;
     bool clamped_ = false;  // some line leaves the lower panel's frame
     QStringList ratesTitle_;

@@ -1,6 +1,6 @@
 // The backtest's chart as the report draws it: nothing of it outside its picture at any history
-// length (the last count of a long one is the widest label), its axis titles at the painter's own
-// size and broken only between words.
+// length (the last count of a long one is the widest label) or font, its axis titles at the
+// painter's own size and broken only between words.
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -51,14 +51,17 @@ void TestChart::nothingOutsideThePicture_data() {
     QTest::addColumn<qulonglong>("predictions");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("chinese");
+    QTest::addColumn<double>("fontScale");  // of the body's font: another system's wider letters
     for (const qulonglong predictions : {10ULL, 998ULL, 123456ULL, 10000000ULL, 9999999999ULL}) {
         for (const QSize size : {QSize(400, 320), QSize(960, 540)}) {
             for (const bool chinese : {false, true}) {
                 QTest::addRow("%llu draws, %dx%d, %s", predictions, size.width(), size.height(),
                               chinese ? "Chinese" : "English")
-                    << predictions << size << chinese;
+                    << predictions << size << chinese << 1.0;
             }
         }
+        QTest::addRow("%llu draws, 400x400, English, wide font", predictions)
+            << predictions << QSize(400, 400) << false << 1.4;
     }
 }
 
@@ -68,6 +71,7 @@ void TestChart::nothingOutsideThePicture() {
     QFETCH(qulonglong, predictions);
     QFETCH(QSize, size);
     QFETCH(bool, chinese);
+    QFETCH(double, fontScale);
     QTranslator translator;
     if (chinese) {
         QVERIFY(translator.load(QStringLiteral(":/report-i18n/mosuan-backtest_zh_CN.qm")));
@@ -83,6 +87,9 @@ void TestChart::nothingOutsideThePicture() {
     {
         QPainter painter(&image);
         painter.translate(kMargin, kMargin);
+        QFont font = painter.font();
+        font.setPointSizeF(font.pointSizeF() * fontScale);
+        painter.setFont(font);
         backtest::PaintPlot(painter, size, trace, summary);
     }
     QCoreApplication::removeTranslator(&translator);
