@@ -170,7 +170,7 @@ class Scorer {
         ++predictions_;
         // Without branches: hits fall as chance has them, which no branch predictor foresees.
         for (std::size_t i = 0; i < kKindCount; ++i) {
-            const std::uint64_t hit = kinds >> i & 1u;
+            const std::uint64_t hit = static_cast<std::uint64_t>(kinds) >> i & 1u;
             hits_[i] += hit;
             missRun_[i] = (missRun_[i] + 1) * (1 - hit);
             longestMissRun_[i] = std::max(longestMissRun_[i], missRun_[i]);
