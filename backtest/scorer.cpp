@@ -147,7 +147,7 @@ std::array<double, kKindCount> ZOf(const std::vector<DrawCode>& draws) {
     for (std::size_t k = 0; k < kKindCount; ++k) {
         std::uint64_t hits = 0;
         for (std::size_t hit = 0; hit < 8; ++hit)
-            hits += (table.kindHits[hit] >> k & 1u) != 0 ? byHit[hit] : 0;
+            hits += (static_cast<unsigned>(table.kindHits[hit]) >> k & 1u) != 0 ? byHit[hit] : 0;
         z[k] = Z(hits, predictions, table.chanceMilli[k]);
     }
     return z;
@@ -249,7 +249,7 @@ void HistoryScore::Add(DrawCode draw, int year) {
         ++y.predictions;
         const std::uint8_t kinds = Predictions().kindHits[static_cast<std::size_t>(hit)];
         for (std::size_t i = 0; i < kKindCount; ++i)
-            y.hits[i] += kinds >> i & 1u;
+            y.hits[i] += static_cast<unsigned>(kinds) >> i & 1u;
     }
 }
 
@@ -269,7 +269,7 @@ Summary HistoryScore::Finish() const {
     for (std::size_t i = 0; i < kKindCount; ++i) {
         std::uint64_t hits = 0;
         for (std::size_t hit = 0; hit < 8; ++hit)
-            hits += (table.kindHits[hit] >> i & 1u) != 0 ? byHit[hit] : 0;
+            hits += (static_cast<unsigned>(table.kindHits[hit]) >> i & 1u) != 0 ? byHit[hit] : 0;
         KindSummary& k = s.kinds[i];
         const auto expected = [&](std::uint64_t n) {
             return static_cast<double>(table.chanceMilli[i] * n) / 1000;
