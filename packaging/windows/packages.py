@@ -274,8 +274,8 @@ def stage_licences(build, prefix, source, licenses_dir):
             out.write(f"\n{component}:\n")
             shown = sorted({os.path.basename(p) for p in paths}) or ["(carried inside mosuan.exe)"]
             out.writelines(f"  {p}\n" for p in shown)
-        out.write("\nA licence text that names /usr/share/common-licenses/NAME (where a Debian\n"
-                  "system keeps it) refers to common-licenses\\NAME.txt here.\n")
+        out.write("\nA licence text that names /usr/share/common-licenses/<name> (where a Debian\n"
+                  "system keeps it) refers to common-licenses\\<name>.txt here.\n")
 
 
 def main(argv):

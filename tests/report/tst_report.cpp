@@ -663,8 +663,12 @@ void TestReport::focusWhenReportComes_data() {
 // user waits for takes it.
 void TestReport::focusWhenReportComes() {
     QFETCH(bool, typing);
+    // Six million draws: long enough, in the fastest build (Windows' release build), for the
+    // user to go back to the calculator before the report comes; the slowest (the sanitizers')
+    // takes tens of seconds to read them.
+    constexpr int kReadMs = 180000;
     const QString large = dir_.filePath(QStringLiteral("large.txt"));
-    WriteLargeHistory(large, 12);
+    WriteLargeHistory(large, 60);
     const QPointer<ReportWindow> window = report::OpenReport(large, form_.get());
     const auto hasReport = [&] {
         return window && window->findChild<QTableWidget*>(QStringLiteral("kinds")) != nullptr;
@@ -680,7 +684,7 @@ void TestReport::focusWhenReportComes() {
         QVERIFY2(!hasReport(), "the history was read before the typing: make it longer");
         QElapsedTimer typed;
         typed.start();
-        while (!hasReport() && typed.elapsed() < kWaitMs) {
+        while (!hasReport() && typed.elapsed() < kReadMs) {
             QTest::keyClick(form_->windowHandle(), Qt::Key_Backspace);
             QTest::keyClick(form_->windowHandle(), Qt::Key_5);
             QTest::qWait(10);
@@ -697,7 +701,7 @@ void TestReport::focusWhenReportComes() {
         QVERIFY2(form_->s1->text().endsWith(QLatin1Char('7')), qUtf8Printable(form_->s1->text()));
         QVERIFY(window);
     } else {
-        QVERIFY(QTest::qWaitFor(hasReport, kWaitMs));
+        QVERIFY(QTest::qWaitFor(hasReport, kReadMs));
         QVERIFY(QTest::qWaitForWindowActive(window));
         QCOMPARE(QApplication::focusWidget(),
                  window->findChild<QLabel*>(QStringLiteral("verdict")));
