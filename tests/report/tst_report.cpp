@@ -577,13 +577,14 @@ void TestReport::keyboardAndScreenReader() {
     QVERIFY(tableView->tableInterface() != nullptr);
     QCOMPARE(tableView->tableInterface()->columnCount(), 9);
     QCOMPARE(tableView->tableInterface()->rowCount(), 5);
+    // Each column keeps its heading. (Asked of the table: Qt 6.4 makes a cell's heading anew on
+    // each call, outside its cache, and never frees it.)
     for (int c = 0; c < table->columnCount(); ++c) {
         QAccessibleInterface* cell = tableView->tableInterface()->cellAt(0, c);
         QVERIFY(cell != nullptr && cell->tableCellInterface() != nullptr);
-        const QList<QAccessibleInterface*> headings =
-            cell->tableCellInterface()->columnHeaderCells();
-        QCOMPARE(headings.size(), 1);
-        QCOMPARE(headings[0]->text(QAccessible::Name), table->horizontalHeaderItem(c)->text());
+        QCOMPARE(cell->tableCellInterface()->columnIndex(), c);
+        QCOMPARE(tableView->tableInterface()->columnDescription(c),
+                 table->horizontalHeaderItem(c)->text());
     }
     QAccessibleInterface* verdictText = QAccessible::queryAccessibleInterface(verdict);
     QCOMPARE(verdictText->text(QAccessible::Name), verdict->text());
