@@ -14,6 +14,7 @@
 
 #include "backtest/report_json.h"
 #include "steered_history.h"
+#include "utf16_text.h"
 
 namespace {
 
@@ -93,18 +94,6 @@ AnalysisOptions Ordered(Order order) {
     AnalysisOptions options;
     options.order = order;
     return options;
-}
-
-// `text` in UTF-16 with its byte-order mark, as Excel's "Unicode text" writes it.
-std::string Utf16(std::u16string_view text, bool little) {
-    std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
-    for (const char16_t unit : text) {
-        const char high = static_cast<char>(unit >> 8);
-        const char low = static_cast<char>(unit & 0xFF);
-        out += little ? low : high;
-        out += little ? high : low;
-    }
-    return out;
 }
 
 // Header names in GB18030 (GBK), as Excel's "CSV" on Chinese Windows writes them.

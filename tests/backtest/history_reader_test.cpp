@@ -15,6 +15,7 @@
 #include "backtest/history_reader.h"
 #include "backtest/quoted_line.h"
 #include "platform/gb18030.h"
+#include "utf16_text.h"
 
 namespace {
 
@@ -38,18 +39,6 @@ std::string Repeated(const std::string& text, int times) {
     std::string out;
     for (int i = 0; i < times; ++i)
         out += text;
-    return out;
-}
-
-// `text` in UTF-16 with its byte-order mark, as Excel's "Unicode text" writes it.
-std::string Utf16(std::u16string_view text, bool little) {
-    std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
-    for (const char16_t unit : text) {
-        const char high = static_cast<char>(unit >> 8);
-        const char low = static_cast<char>(unit & 0xFF);
-        out += little ? low : high;
-        out += little ? high : low;
-    }
     return out;
 }
 
