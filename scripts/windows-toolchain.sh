@@ -57,22 +57,13 @@ echo "Building Qt and libjpeg for Windows into $prefix (once per machine)" >&2
 started=$(date +%s)
 work=$cache/work-$key
 rm -rf "$prefix" "$work"
-mkdir -p "$prefix" "$work/apt/lists/partial" "$work/apt/sources.list.d" "$work/src"
+mkdir -p "$prefix" "$work/src"
 # Qt records the tool chain file's path in its package files, so it is kept beside the result.
 cp "$source_dir/cmake/mingw-w64.cmake" "$prefix/mingw-w64.cmake"
 toolchain=$prefix/mingw-w64.cmake
 
-# deb-src entries that mirror the machine's deb entries, one-line and deb822 files alike.
-for list in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -f "$list" ] && sed -n 's/^\s*deb\s/deb-src /p' "$list"
-done > "$work/apt/sources.list"
-for sources in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$sources" ] || continue
-    sed -E 's/^Types:.*\bdeb\b.*/Types: deb-src/' "$sources" > "$work/apt/sources.list.d/$(basename "$sources")"
-done
-apt_private=(apt-get -q -o "Dir::Etc::SourceList=$work/apt/sources.list"
-    -o "Dir::Etc::SourceParts=$work/apt/sources.list.d" -o "Dir::State::Lists=$work/apt/lists"
-    -o "Dir::Cache=$work/apt/cache" -o Debug::NoLocking=1 -o APT::Sandbox::User=root)
+source "$here/deb-src-apt.sh"
+private_deb_src "$work/apt"
 log=$work/build.log
 run() {
     if ! "$@" >> "$log" 2>&1; then
@@ -81,12 +72,12 @@ run() {
         exit 1
     fi
 }
-run "${apt_private[@]}" update
-(cd "$work/src" && run "${apt_private[@]}" source "$qtbase" "$libjpeg")
+run "${private_apt[@]}" update
+(cd "$work/src" && run "${private_apt[@]}" source "$qtbase" "$libjpeg")
 # Qt SVG only writes the .svg charts; where its source is not to be had, the build goes on
 # without it (the .exe files then write .png charts only) and says so.
 have_svg=true
-(cd "$work/src" && "${apt_private[@]}" source "$qtsvg" >> "$log" 2>&1) || {
+(cd "$work/src" && "${private_apt[@]}" source "$qtsvg" >> "$log" 2>&1) || {
     have_svg=false
     echo "windows-toolchain: the source of $qtsvg could not be fetched; building without Qt SVG" >&2
 }

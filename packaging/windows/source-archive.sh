@@ -53,18 +53,9 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
     apt=$cache/.apt
     rm -rf "$apt"
-    mkdir -p "$apt/lists/partial" "$apt/sources.list.d"
-    for list in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-        [ -f "$list" ] && sed -n 's/^\s*deb\s/deb-src /p' "$list"
-    done > "$apt/sources.list"
-    for sources in /etc/apt/sources.list.d/*.sources; do
-        [ -f "$sources" ] || continue
-        sed -E 's/^Types:.*\bdeb\b.*/Types: deb-src/' "$sources" > "$apt/sources.list.d/$(basename "$sources")"
-    done
-    private=(apt-get -q -o "Dir::Etc::SourceList=$apt/sources.list"
-        -o "Dir::Etc::SourceParts=$apt/sources.list.d" -o "Dir::State::Lists=$apt/lists"
-        -o "Dir::Cache=$apt/cache" -o Debug::NoLocking=1 -o APT::Sandbox::User=root)
-    if ! { "${private[@]}" update && (cd "$cache" && "${private[@]}" source --download-only \
+    source "$source_dir/scripts/deb-src-apt.sh"
+    private_deb_src "$apt"
+    if ! { "${private_apt[@]}" update && (cd "$cache" && "${private_apt[@]}" source --download-only \
             "${missing[@]}"); } > "$apt/log" 2>&1; then
         tail -n 20 "$apt/log" >&2
         echo "source-archive: could not fetch the Debian sources of ${missing[*]}" >&2
