@@ -34,7 +34,9 @@ echo "History files: $(du -h "$work/small.csv" | cut -f1) (1,000 draws), $(du -h
 echo
 echo "== mosuan-backtest (median of $runs runs)"
 /usr/bin/python3 - "$program" "$runs" "$work" <<'PY'
-import os, statistics, subprocess, sys, time
+import os, sys
+sys.path.insert(0, "bench")
+from process_stats import measure
 program, runs, work = sys.argv[1], int(sys.argv[2]), sys.argv[3]
 cases = [
     ("table, 1,000 draws", [f"{work}/small.csv"]),
@@ -49,18 +51,8 @@ cases = [
 env = dict(os.environ, LANG="C.UTF-8", XDG_RUNTIME_DIR=work)
 print("| run | wall | CPU | peak RSS |\n|---|---:|---:|---:|")
 for name, args in cases:
-    walls, cpus, rss = [], [], []
-    for _ in range(runs):
-        start = time.monotonic()
-        child = subprocess.Popen([program, *args], stdout=subprocess.DEVNULL, env=env)
-        _, status, usage = os.wait4(child.pid, 0)
-        walls.append(time.monotonic() - start)
-        if status != 0:
-            sys.exit(f"{name}: exit status {status}")
-        cpus.append(usage.ru_utime + usage.ru_stime)
-        rss.append(usage.ru_maxrss / 1024)
-    print(f"| {name} | {statistics.median(walls) * 1000:.0f} ms | "
-          f"{statistics.median(cpus) * 1000:.0f} ms | {statistics.median(rss):.1f} MiB |")
+    wall, cpu, rss = measure([program, *args], runs, env)
+    print(f"| {name} | {wall * 1000:.0f} ms | {cpu * 1000:.0f} ms | {rss:.1f} MiB |")
 PY
 
 # The three ratios the backtest is held to, measured in one run on the same machine: a long
@@ -81,22 +73,16 @@ printf '123\n456\n789\n' > "$work/three.csv"
 echo
 echo "== ratios (median of $runs runs)"
 /usr/bin/python3 - "$program" "$runs" "$work" "$long" <<'PY'
-import os, statistics, subprocess, sys, time
+import os, sys
+sys.path.insert(0, "bench")
+from process_stats import measure as measure_runs
 program, runs, work, long = sys.argv[1], int(sys.argv[2]), sys.argv[3], int(sys.argv[4])
 env = dict(os.environ, LANG="C.UTF-8")
 
+
 def measure(command):
-    walls, cpus, rss = [], [], []
-    for _ in range(runs):
-        start = time.monotonic()
-        child = subprocess.Popen(command, stdout=subprocess.DEVNULL, env=env)
-        _, status, usage = os.wait4(child.pid, 0)
-        walls.append(time.monotonic() - start)
-        if status != 0:
-            sys.exit(f"{command}: exit status {status}")
-        cpus.append(usage.ru_utime + usage.ru_stime)
-        rss.append(usage.ru_maxrss / 1024)
-    return statistics.median(walls), statistics.median(cpus), statistics.median(rss)
+    return measure_runs(command, runs, env)
+
 
 wc = measure(["wc", "-l", f"{work}/long.csv"])
 pass_ = measure([program, f"{work}/long.csv"])
