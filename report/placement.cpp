@@ -12,11 +12,6 @@
 namespace report {
 namespace {
 
-const QScreen* ScreenOf(const QWidget& owner) {
-    const QScreen* screen = owner.window()->screen();
-    return screen != nullptr ? screen : QGuiApplication::primaryScreen();
-}
-
 QRect Available(const QWidget& owner) {
     const QScreen* screen = ScreenOf(owner);
     return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
@@ -93,7 +88,7 @@ class KeepInside : public QObject {
 void Apply(QWidget& window, QRect frame, QMargins margins, const QWidget& owner) {
     const QRect client = frame.marginsRemoved(margins);
     if (window.parentWidget() == nullptr)
-        window.setScreen(const_cast<QScreen*>(ScreenOf(owner)));
+        window.setScreen(ScreenOf(owner));
     window.resize(client.size());
     // A window's place is its frame's: the window manager puts the frame's corner there.
     window.move(frame.topLeft());
@@ -102,6 +97,11 @@ void Apply(QWidget& window, QRect frame, QMargins margins, const QWidget& owner)
 }
 
 }  // namespace
+
+QScreen* ScreenOf(const QWidget& owner) {
+    QScreen* screen = owner.window()->screen();
+    return screen != nullptr ? screen : QGuiApplication::primaryScreen();
+}
 
 QMargins FrameOf(const QWidget& owner) {
     const QWidget& window = *owner.window();

@@ -7,9 +7,13 @@
 #include <QRect>
 #include <QSize>
 
+class QScreen;
 class QWidget;
 
 namespace report {
+
+// The screen `owner`'s window is on, where the windows it opens belong.
+QScreen* ScreenOf(const QWidget& owner);
 
 // The frame a window manager puts around a window like `owner`, read from `owner` itself.
 QMargins FrameOf(const QWidget& owner);

@@ -169,6 +169,15 @@ void TestReportScreens::initTestCase() {
                                 .arg(form_->windowHandle()->isVisible())
                                 .arg(form_->winId(), 0, 16)));
     QVERIFY(!SettledFrame(form_.get()).isEmpty());
+    // On the two monitors (MOSUAN_MONITORS=2) the calculator opens on the one that is neither
+    // primary nor of the primary's scale: a window placed by the primary screen, or at its scale,
+    // shows there.
+    if (const int monitors = qEnvironmentVariableIntValue("MOSUAN_MONITORS"); monitors > 1) {
+        QCOMPARE(QGuiApplication::screens().size(), monitors);
+        const QScreen* primary = QGuiApplication::primaryScreen();
+        QVERIFY(form_->screen() != primary);
+        QVERIFY(form_->screen()->devicePixelRatio() != primary->devicePixelRatio());
+    }
 }
 
 void TestReportScreens::cleanupTestCase() {
