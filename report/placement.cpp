@@ -136,9 +136,9 @@ void PlaceBeside(QWidget& window, QSize preferred, const QWidget& owner) {
           margins, owner);
 }
 
-void PlaceOver(QWidget& dialog, const QWidget& owner) {
+void PlaceOver(QWidget& dialog, QSize preferred, const QWidget& owner) {
     const QMargins margins = FrameOf(owner);
-    const QSize size = dialog.sizeHint().boundedTo(RoomFor(owner).size());
+    const QSize size = preferred.boundedTo(RoomFor(owner).size());
     QRect frame(QPoint(), size.grownBy(margins));
     frame.moveCenter(owner.window()->frameGeometry().center());
     Apply(dialog, Inside(frame, Available(owner)), margins, owner);

@@ -29,8 +29,8 @@ QRect FrameBeside(QRect ownerFrame, QSize size, QMargins frame, QRect available)
 // beside `owner`.
 void PlaceBeside(QWidget& window, QSize preferred, const QWidget& owner);
 
-// Sizes `dialog` to its own size hint, no larger than the room on `owner`'s screen, and centres
-// it over `owner`, wholly inside the screen's available area.
-void PlaceOver(QWidget& dialog, const QWidget& owner);
+// Sizes `dialog` to `preferred`, no larger than the room on `owner`'s screen, and centres it
+// over `owner`, wholly inside the screen's available area.
+void PlaceOver(QWidget& dialog, QSize preferred, const QWidget& owner);
 
 }  // namespace report

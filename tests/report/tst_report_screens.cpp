@@ -177,6 +177,7 @@ class TestReportScreens : public QObject {
     void reportFits();
     void fileDialogsFit();
     void errorBoxFits();
+    void columnChooserFits();
     void cleanupTestCase();
 
   private:
@@ -360,6 +361,29 @@ void TestReportScreens::errorBoxFits() {
             Shoot(box->screen(), QStringLiteral("error"));
             QTest::keyClick(box, Qt::Key_Return);
         }));
+}
+
+void TestReportScreens::columnChooserFits() {
+    // A history whose draws may be in either of two columns: the report asks which.
+    QByteArray text = "期号,甲,乙\n";
+    for (int i = 0; i < 60; ++i) {
+        text += QByteArray::number(2021001 + i) + ',' + QByteArray::number(100 + 7 * i % 900) +
+                ',' + QByteArray::number(100 + 13 * i % 900) + '\n';
+    }
+    const QString path = dir_.filePath(QStringLiteral("two-columns.csv"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(text), text.size());
+    }
+    QString name;
+    QVERIFY(WithModal<QDialog>([&] { report::OpenReport(path, form_.get()); },
+                               [&](QDialog* dialog) {
+                                   name = dialog->objectName();
+                                   CheckFits(dialog, Available());
+                                   Shoot(dialog->screen(), QStringLiteral("column"));
+                               }));
+    QCOMPARE(name, QStringLiteral("columnChooser"));
 }
 
 int main(int argc, char* argv[]) {
