@@ -25,7 +25,8 @@ namespace {
 // so that a window manager keeps the two together.
 class CentredMessageBox : public QMessageBox {
   public:
-    explicit CentredMessageBox(QWidget* owner) : QMessageBox(owner), owner_(owner) {
+    CentredMessageBox(QWidget* owner, QScreen* screen)
+        : QMessageBox(owner), owner_(owner), screen_(screen) {
         if (owner_ != nullptr) {
             owner_->installEventFilter(this);
         }
@@ -108,8 +109,14 @@ class CentredMessageBox : public QMessageBox {
         }
     }
 
+    // The screen the box is centred on: the one it was given while that is there, else the
+    // primary one.
+    QScreen* Screen() const {
+        return screen_ != nullptr ? screen_.data() : QGuiApplication::primaryScreen();
+    }
+
     void Fit() {
-        QScreen* screen = QGuiApplication::primaryScreen();
+        const QScreen* screen = Screen();
         auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
         if (screen == nullptr || layout() == nullptr || label == nullptr) {
             return;
@@ -154,7 +161,7 @@ class CentredMessageBox : public QMessageBox {
     // framed. From then on the user may move it. Elsewhere the box is moved until Qt shows its
     // frame there.
     void Place() {
-        QScreen* screen = QGuiApplication::primaryScreen();
+        const QScreen* screen = Screen();
         if (screen == nullptr || !isVisible()) {
             return;
         }
@@ -203,6 +210,7 @@ class CentredMessageBox : public QMessageBox {
 
     static constexpr int kMaxCorrections = 10;
     QPointer<QWidget> owner_;
+    QPointer<QScreen> screen_;
     std::optional<QPoint> requested_;
     bool mapped_ = false;
     bool placed_ = false;
@@ -211,7 +219,7 @@ class CentredMessageBox : public QMessageBox {
 
 }  // namespace
 
-void ShowMessage(const QString& text) {
+void ShowMessage(const QString& text, QScreen* screen) {
     const QPointer<QWidget> previous = QApplication::activeWindow();
     // The box belongs to the window it answers, so that a window manager keeps the two together.
     QWidget* owner = previous;
@@ -223,7 +231,7 @@ void ShowMessage(const QString& text) {
         // Qt's button text comes from Qt's translation, read when the first box opens.
         Application->UseQtTexts();
     }
-    CentredMessageBox box(owner);
+    CentredMessageBox box(owner, screen);
     box.setWindowTitle(Application != nullptr ? Application->Title()
                                               : QCoreApplication::applicationName());
     box.setIcon(QMessageBox::NoIcon);

@@ -7,7 +7,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "report/placement.h"
+
 namespace report {
+namespace {
+
+// Room for a few columns' samples and the reason they are asked for.
+constexpr QSize kPreferredSize(520, 320);
+
+}  // namespace
 
 std::optional<QString> ChooseDrawColumn(QWidget* parent, const ColumnQuestion& question) {
     QDialog dialog(parent);
@@ -38,7 +46,15 @@ std::optional<QString> ChooseDrawColumn(QWidget* parent, const ColumnQuestion& q
     layout->addWidget(ask);
     layout->addWidget(list, 1);
     layout->addWidget(buttons);
-    dialog.resize(520, 320);
+    // Over the report once it shows, else over the calculator it came from; in either case on
+    // that window's screen and inside its available area.
+    const QWidget* over = parent;
+    while (over != nullptr && !over->isVisible())
+        over = over->parentWidget();
+    if (over != nullptr)
+        PlaceOver(dialog, kPreferredSize, *over);
+    else
+        dialog.resize(kPreferredSize);
     list->setFocus(Qt::OtherFocusReason);
     if (dialog.exec() != QDialog::Accepted || list->currentItem() == nullptr)
         return std::nullopt;

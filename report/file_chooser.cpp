@@ -27,7 +27,7 @@ QString ChooseFile(QWidget* parent, const FileRequest& request) {
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (parent != nullptr)
-        PlaceOver(*dialog, *parent);
+        PlaceOver(*dialog, dialog->sizeHint(), *parent);
     const bool chosen = dialog->exec() == QDialog::Accepted;
     // The parent may have gone while the dialog was open, and the dialog with it.
     if (dialog.isNull())

@@ -12,11 +12,6 @@
 namespace report {
 namespace {
 
-const QScreen* ScreenOf(const QWidget& owner) {
-    const QScreen* screen = owner.window()->screen();
-    return screen != nullptr ? screen : QGuiApplication::primaryScreen();
-}
-
 QRect Available(const QWidget& owner) {
     const QScreen* screen = ScreenOf(owner);
     return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
@@ -93,7 +88,7 @@ class KeepInside : public QObject {
 void Apply(QWidget& window, QRect frame, QMargins margins, const QWidget& owner) {
     const QRect client = frame.marginsRemoved(margins);
     if (window.parentWidget() == nullptr)
-        window.setScreen(const_cast<QScreen*>(ScreenOf(owner)));
+        window.setScreen(ScreenOf(owner));
     window.resize(client.size());
     // A window's place is its frame's: the window manager puts the frame's corner there.
     window.move(frame.topLeft());
@@ -102,6 +97,11 @@ void Apply(QWidget& window, QRect frame, QMargins margins, const QWidget& owner)
 }
 
 }  // namespace
+
+QScreen* ScreenOf(const QWidget& owner) {
+    QScreen* screen = owner.window()->screen();
+    return screen != nullptr ? screen : QGuiApplication::primaryScreen();
+}
 
 QMargins FrameOf(const QWidget& owner) {
     const QWidget& window = *owner.window();
@@ -136,9 +136,9 @@ void PlaceBeside(QWidget& window, QSize preferred, const QWidget& owner) {
           margins, owner);
 }
 
-void PlaceOver(QWidget& dialog, const QWidget& owner) {
+void PlaceOver(QWidget& dialog, QSize preferred, const QWidget& owner) {
     const QMargins margins = FrameOf(owner);
-    const QSize size = dialog.sizeHint().boundedTo(RoomFor(owner).size());
+    const QSize size = preferred.boundedTo(RoomFor(owner).size());
     QRect frame(QPoint(), size.grownBy(margins));
     frame.moveCenter(owner.window()->frameGeometry().center());
     Apply(dialog, Inside(frame, Available(owner)), margins, owner);

@@ -7,9 +7,13 @@
 #include <QRect>
 #include <QSize>
 
+class QScreen;
 class QWidget;
 
 namespace report {
+
+// The screen `owner`'s window is on, where the windows it opens belong.
+QScreen* ScreenOf(const QWidget& owner);
 
 // The frame a window manager puts around a window like `owner`, read from `owner` itself.
 QMargins FrameOf(const QWidget& owner);
@@ -25,8 +29,8 @@ QRect FrameBeside(QRect ownerFrame, QSize size, QMargins frame, QRect available)
 // beside `owner`.
 void PlaceBeside(QWidget& window, QSize preferred, const QWidget& owner);
 
-// Sizes `dialog` to its own size hint, no larger than the room on `owner`'s screen, and centres
-// it over `owner`, wholly inside the screen's available area.
-void PlaceOver(QWidget& dialog, const QWidget& owner);
+// Sizes `dialog` to `preferred`, no larger than the room on `owner`'s screen, and centres it
+// over `owner`, wholly inside the screen's available area.
+void PlaceOver(QWidget& dialog, QSize preferred, const QWidget& owner);
 
 }  // namespace report

@@ -186,6 +186,11 @@ QAccessibleInterface* WindowAccessible(const QString& key, QObject* object) {
     return nullptr;
 }
 
+// Where the report's messages go: the calculator's screen, where the user looks.
+QScreen* CalculatorScreen(const QWidget& report) {
+    return ScreenOf(report.parentWidget() != nullptr ? *report.parentWidget() : report);
+}
+
 }  // namespace
 
 const QSize ReportWindow::kChartSize = backtest::kPlotSize;
@@ -310,7 +315,7 @@ void ReportWindow::Finish() {
 void ReportWindow::ShowError(const QString& message) {
     // Nothing of the report is shown: the progress goes before the box comes.
     hide();
-    ShowMessage(message);
+    ShowMessage(message, CalculatorScreen(*this));
     close();
 }
 
@@ -473,7 +478,7 @@ void ReportWindow::Save(
         out.remove();  // no half-written file is left behind
     }
     if (error)
-        ShowMessage(*error);
+        ShowMessage(*error, CalculatorScreen(*this));
 }
 
 }  // namespace report

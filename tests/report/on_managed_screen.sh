@@ -2,7 +2,8 @@
 # Runs a command on an X server of its own (Xvfb) with openbox (or xfwm4) managing its windows.
 # Usage: on_managed_screen.sh WIDTHxHEIGHT [--two-monitors] [--xfwm4] COMMAND [ARGUMENTS...]
 # The server takes a display number at random from 200 to 899 and says when it is ready
-# (-displayfd); a number in use makes another try. --two-monitors splits the screen with split_monitors.py before openbox starts.
+# (-displayfd); a number in use makes another try. --two-monitors splits the screen with
+# split_monitors.py before openbox starts.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 size=$1
@@ -39,7 +40,9 @@ start() {
     # Far above the low numbers a desktop, a Wine session or xvfb-run take: their clients may
     # come back to a number they knew.
     number=$(( ($$ * 31 + attempt * 97 + $(od -An -N2 -tu2 /dev/urandom)) % 700 + 200 ))
-    Xvfb ":$number" -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" \
+    # -noreset: the monitors split_monitors.py makes last only while the server does not reset,
+    # as it would when that script, its only client then, disconnects.
+    Xvfb ":$number" -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$work/display" \
         2>"$work/xvfb.log" &
     xvfb=$!
     tries=0

@@ -1,9 +1,10 @@
 // The report window and every dialog it opens on the screens our users have, run once per screen
-// size and scale on a real X server under openbox (see CMakeLists.txt for the table): each window
-// wholly inside the available area of the calculator's screen, frame and all, as the X server has
-// it, with every button inside it; the report's columns as wide as their contents, its verdict
-// and the start of its chart in view. The report is opened by a drop, as a user does first, and
-// its dialogs speak Chinese then too.
+// size and scale on a real X server under openbox (see CMakeLists.txt for the table), and in the
+// Windows build under Wine at the desktop's DPI (tests/windows): each window wholly inside the
+// available area of the calculator's screen, frame and all, as the window system has it, with
+// every button inside it; the report's columns as wide as their contents, its verdict and the
+// start of its chart in view. The report is opened by a drop, as a user does first, and its
+// dialogs speak Chinese then too.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -16,6 +17,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTableWidget>
@@ -23,8 +25,11 @@
 #include <QTimer>
 #include <QUrl>
 #include <QtTest>
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "platform/frameextents.h"
 #include "platform/tapplication.h"
@@ -40,18 +45,42 @@ namespace {
 
 constexpr int kWaitMs = 20000;
 
-// Where the X server has `window` with its frame, once the window manager has framed it and it
-// has stood still for a moment; an empty rectangle when that never happened.
+// Only the X server knows where a window manager has put a window and its frame; elsewhere
+// (Windows) Qt's own geometry is the window system's.
+bool OnX11() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// Where `window`'s client area is on the screen right now, with its frame around it; nothing
+// while the window is not shown, or on X11 not yet framed.
+std::optional<std::pair<QRect, QMargins>> ClientAndFrame(QWidget* window) {
+    if (!window->isVisible())
+        return std::nullopt;
+    if (!OnX11()) {
+        const QRect client = window->geometry();
+        const QRect frame = window->frameGeometry();
+        return std::pair(
+            client, QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                             frame.right() - client.right(), frame.bottom() - client.bottom()));
+    }
+    const std::optional<QMargins> frame = FrameExtents(*window);
+    const std::optional<QPoint> origin = ClientOrigin(*window);
+    if (!frame || !origin)
+        return std::nullopt;
+    return std::pair(QRect(*origin, window->size()), *frame);
+}
+
+// Where the window system has `window` with its frame, once it has framed it and it has stood
+// still for a moment; an empty rectangle when that never happened.
 QRect SettledFrame(QWidget* window) {
     QRect last;
     int still = 0;
     (void)QTest::qWaitFor(
         [&] {
-            const std::optional<QMargins> frame = FrameExtents(*window);
-            const std::optional<QPoint> origin = ClientOrigin(*window);
-            if (!frame || !origin || !window->isVisible())
+            const auto placed = ClientAndFrame(window);
+            if (!placed)
                 return false;
-            const QRect now = QRect(*origin, window->size()).marginsAdded(*frame);
+            const QRect now = placed->first.marginsAdded(placed->second);
             still = now == last ? still + 1 : 0;
             last = now;
             return still >= 5;
@@ -77,7 +106,7 @@ void CheckFits(QWidget* window, QRect available) {
                                 .arg(available.height())
                                 .arg(window->width())
                                 .arg(window->height())));
-    const QPoint origin = *ClientOrigin(*window);
+    const QPoint origin = ClientAndFrame(window)->first.topLeft();
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
         if (!button->isVisibleTo(window) || qobject_cast<QPushButton*>(button) == nullptr)
             continue;
@@ -89,7 +118,7 @@ void CheckFits(QWidget* window, QRect available) {
     }
 }
 
-// With MOSUAN_SCREENSHOTS naming a folder, the whole screen as the X server shows it, for a
+// With MOSUAN_SCREENSHOTS naming a folder, the whole screen as the window system shows it, for a
 // person to look at: <what>-<width>x<height>-<scale>.png.
 void Shoot(QScreen* screen, const QString& what) {
     const QString folder = qEnvironmentVariable("MOSUAN_SCREENSHOTS");
@@ -100,7 +129,7 @@ void Shoot(QScreen* screen, const QString& what) {
                                          .arg(folder, what)
                                          .arg(size.width())
                                          .arg(size.height())
-                                         .arg(qEnvironmentVariable("QT_SCALE_FACTOR", "1")));
+                                         .arg(screen->devicePixelRatio()));
 }
 
 // Runs `act`, which opens a modal window of class T; `onOpen` deals with it once it shows.
@@ -145,13 +174,17 @@ class TestReportScreens : public QObject {
 
   private slots:
     void initTestCase();
-    void reportAndDialogsFit();
+    void reportFits();
+    void fileDialogsFit();
+    void errorBoxFits();
+    void columnChooserFits();
     void cleanupTestCase();
 
   private:
     QRect Available() const { return form_->screen()->availableGeometry(); }
 
     std::unique_ptr<TForm1> form_;
+    QPointer<ReportWindow> window_;
     QTemporaryDir dir_;
 };
 
@@ -169,6 +202,31 @@ void TestReportScreens::initTestCase() {
                                 .arg(form_->windowHandle()->isVisible())
                                 .arg(form_->winId(), 0, 16)));
     QVERIFY(!SettledFrame(form_.get()).isEmpty());
+    // The screen the row asks for (MOSUAN_SCREEN=WIDTHxHEIGHT@SCALE, in device pixels), as the
+    // calculator's: a setting of the window system that did not arrive fails here.
+    if (const QString wanted = qEnvironmentVariable("MOSUAN_SCREEN"); !wanted.isEmpty()) {
+        const QStringList parts = wanted.split(QRegularExpression(QStringLiteral("[x@]")));
+        QCOMPARE(parts.size(), 3);
+        const QScreen* screen = form_->screen();
+        const qreal scale = screen->devicePixelRatio();
+        QCOMPARE(scale, parts[2].toDouble());
+        // Within a device pixel: the logical size is rounded.
+        const QSizeF size = QSizeF(screen->geometry().size()) * scale;
+        QVERIFY2(
+            std::abs(size.width() - parts[0].toDouble()) < scale &&
+                std::abs(size.height() - parts[1].toDouble()) < scale,
+            qUtf8Printable(
+                QStringLiteral("%1x%2 at %3").arg(size.width()).arg(size.height()).arg(scale)));
+    }
+    // On the two monitors (MOSUAN_MONITORS=2) the calculator opens on the one that is neither
+    // primary nor of the primary's scale: a window placed by the primary screen, or at its scale,
+    // shows there.
+    if (const int monitors = qEnvironmentVariableIntValue("MOSUAN_MONITORS"); monitors > 1) {
+        QCOMPARE(QGuiApplication::screens().size(), monitors);
+        const QScreen* primary = QGuiApplication::primaryScreen();
+        QVERIFY(form_->screen() != primary);
+        QVERIFY(form_->screen()->devicePixelRatio() != primary->devicePixelRatio());
+    }
 }
 
 void TestReportScreens::cleanupTestCase() {
@@ -176,7 +234,7 @@ void TestReportScreens::cleanupTestCase() {
     form_.reset();
 }
 
-void TestReportScreens::reportAndDialogsFit() {
+void TestReportScreens::reportFits() {
     const QString history = dir_.filePath(QStringLiteral("a.csv"));
     // Dropped on the calculator's background, the way a user first meets the report.
     {
@@ -189,17 +247,17 @@ void TestReportScreens::reportAndDialogsFit() {
         QApplication::sendEvent(form_.get(), &drop);
         QVERIFY(drop.isAccepted());
     }
-    ReportWindow* window = nullptr;
     QVERIFY(QTest::qWaitFor(
         [&] {
             for (QWidget* top : QApplication::topLevelWidgets()) {
                 auto* report = qobject_cast<ReportWindow*>(top);
                 if (report != nullptr && report->findChild<QTableWidget*>(QStringLiteral("kinds")))
-                    window = report;
+                    window_ = report;
             }
-            return window != nullptr;
+            return window_ != nullptr;
         },
         kWaitMs));
+    ReportWindow* window = window_;
     CheckFits(window, Available());
     QCOMPARE(window->screen(), form_->screen());
     Shoot(form_->screen(), QStringLiteral("report"));
@@ -227,7 +285,11 @@ void TestReportScreens::reportAndDialogsFit() {
     const QRect chart = inView(window->findChild<report::ChartView*>()).intersected(viewport);
     QVERIFY2(chart.height() >= std::min(100, viewport.height() / 3),
              qUtf8Printable(QString::number(chart.height())));
+}
 
+void TestReportScreens::fileDialogsFit() {
+    QVERIFY(window_ != nullptr);
+    ReportWindow* window = window_;
     // The save dialog, in Chinese after the drop, and its question whether to overwrite.
     const QString existing = dir_.filePath(QStringLiteral("a.txt"));
     {
@@ -236,12 +298,19 @@ void TestReportScreens::reportAndDialogsFit() {
     }
     QString acceptText;
     bool overwriteAsked = false;
+    // A file dialog of the system's own (Windows') shows none of Qt's widgets, and the system
+    // places it.
+    bool systems = false;
     QVERIFY(WithModal<QFileDialog>(
         [&] {
             QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("saveText")),
                               Qt::LeftButton);
         },
         [&](QFileDialog* dialog) {
+            if (dialog->testAttribute(Qt::WA_DontShowOnScreen)) {
+                systems = true;
+                return;
+            }
             CheckFits(dialog, Available());
             Shoot(dialog->screen(), QStringLiteral("save"));
             QPushButton* accept = AcceptButton(dialog);
@@ -263,6 +332,8 @@ void TestReportScreens::reportAndDialogsFit() {
                 }));
             QTest::keyClick(dialog, Qt::Key_Escape);
         }));
+    if (systems)
+        QSKIP("the system's own file dialogs");
     QCOMPARE(acceptText, QStringLiteral("保存(&S)"));
     QVERIFY(overwriteAsked);
 
@@ -272,20 +343,47 @@ void TestReportScreens::reportAndDialogsFit() {
                                        CheckFits(dialog, Available());
                                        QTest::keyClick(dialog, Qt::Key_Escape);
                                    }));
+}
 
+void TestReportScreens::errorBoxFits() {
+    QVERIFY(window_ != nullptr);
     // A message box for a file that can't be saved.
     report::SetFileChooser([&](QWidget*, const report::FileRequest&) {
         return dir_.filePath(QStringLiteral("no-such-folder/out.json"));
     });
     QVERIFY(WithModal<QMessageBox>(
         [&] {
-            QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("saveJson")),
+            QTest::mouseClick(window_->findChild<QPushButton*>(QStringLiteral("saveJson")),
                               Qt::LeftButton);
         },
         [&](QMessageBox* box) {
             CheckFits(box, Available());
+            Shoot(box->screen(), QStringLiteral("error"));
             QTest::keyClick(box, Qt::Key_Return);
         }));
+}
+
+void TestReportScreens::columnChooserFits() {
+    // A history whose draws may be in either of two columns: the report asks which.
+    QByteArray text = "期号,甲,乙\n";
+    for (int i = 0; i < 60; ++i) {
+        text += QByteArray::number(2021001 + i) + ',' + QByteArray::number(100 + 7 * i % 900) +
+                ',' + QByteArray::number(100 + 13 * i % 900) + '\n';
+    }
+    const QString path = dir_.filePath(QStringLiteral("two-columns.csv"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(text), text.size());
+    }
+    QString name;
+    QVERIFY(WithModal<QDialog>([&] { report::OpenReport(path, form_.get()); },
+                               [&](QDialog* dialog) {
+                                   name = dialog->objectName();
+                                   CheckFits(dialog, Available());
+                                   Shoot(dialog->screen(), QStringLiteral("column"));
+                               }));
+    QCOMPARE(name, QStringLiteral("columnChooser"));
 }
 
 int main(int argc, char* argv[]) {
