@@ -26,17 +26,13 @@ std::string DateText(int yyyymmdd) {
     return text;
 }
 
-// -1, 0 or 1 as issue number a is below, equal to or above b (decimal digits, any length).
-int CompareIssues(std::string_view a, std::string_view b) {
-    const auto trim = [](std::string_view s) {
-        const std::size_t first = s.find_first_not_of('0');
-        return first == std::string_view::npos ? std::string_view() : s.substr(first);
-    };
-    a = trim(a);
-    b = trim(b);
-    if (a.size() != b.size())
-        return a.size() < b.size() ? -1 : 1;
-    return a < b ? -1 : a > b ? 1 : 0;
+// An issue number's value: at most 15 digits (as the reader takes them), well inside 64 bits,
+// so that comparing values compares the numbers whatever their leading zeros.
+std::uint64_t IssueValue(std::string_view digits) {
+    std::uint64_t value = 0;
+    for (const char c : digits)
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    return value;
 }
 
 // Follows the issue numbers (or else the dates) of the lines: they must run one way throughout.
@@ -49,27 +45,33 @@ class OrderCheck {
                       : line.date != 0    ? HistoryRead::OrderSource::kDate
                                           : HistoryRead::OrderSource::kAssumed;
         }
-        std::string key;
-        int step = 0;
-        if (*source_ == HistoryRead::OrderSource::kIssue && !line.issue.empty()) {
-            key = line.issue;
-            step = previous_.empty() ? 0 : CompareIssues(previous_, key);
-        } else if (*source_ == HistoryRead::OrderSource::kDate && line.date != 0) {
-            key = DateText(line.date);
-            step = previous_.empty() ? 0 : CompareIssues(previous_, key);  // same-width digits
-        } else {
+        const bool byIssue = *source_ == HistoryRead::OrderSource::kIssue;
+        std::uint64_t key = 0;
+        if (byIssue && !line.issue.empty())
+            key = IssueValue(line.issue);
+        else if (*source_ == HistoryRead::OrderSource::kDate && line.date != 0)
+            key = static_cast<std::uint64_t>(line.date);  // yyyymmdd: in the order of the days
+        else
             return std::nullopt;
+        if (seen_ && key != previous_) {
+            const bool up = previous_ < key;
+            if (!order_) {
+                order_ = up ? Order::kOldestFirst : Order::kNewestFirst;
+            } else if (up != (*order_ == Order::kOldestFirst)) {
+                return Problem{*order_ == Order::kOldestFirst ? ProblemKind::kOutOfOrderOldest
+                                                              : ProblemKind::kOutOfOrderNewest,
+                               {},
+                               line.line,
+                               {byIssue ? line.issue : DateText(line.date),
+                                byIssue ? previousIssue_ : DateText(previousDate_)}};
+            }
         }
-        if (step != 0 && !order_) {
-            order_ = step < 0 ? Order::kOldestFirst : Order::kNewestFirst;
-        } else if (step != 0 && (step < 0) != (*order_ == Order::kOldestFirst)) {
-            return Problem{*order_ == Order::kOldestFirst ? ProblemKind::kOutOfOrderOldest
-                                                          : ProblemKind::kOutOfOrderNewest,
-                           {},
-                           line.line,
-                           {key, previous_}};
-        }
+        seen_ = true;
         previous_ = key;
+        if (byIssue)
+            previousIssue_ = line.issue;
+        else
+            previousDate_ = line.date;
         return std::nullopt;
     }
 
@@ -83,7 +85,10 @@ class OrderCheck {
   private:
     std::optional<HistoryRead::OrderSource> source_;
     std::optional<Order> order_;
-    std::string previous_;
+    bool seen_ = false;
+    std::uint64_t previous_ = 0;
+    std::string previousIssue_;  // as the file writes it, for the message
+    int previousDate_ = 0;
 };
 
 // Follows the issue numbers from line to line: a repeat of the line before with the same draw
@@ -94,7 +99,8 @@ class IssueCheck {
     bool Add(const DrawLine& line, HistoryRead& read, std::optional<Problem>& problem) {
         if (line.issue.empty())
             return true;
-        if (!previous_.empty() && CompareIssues(previous_, line.issue) == 0) {
+        const std::uint64_t number = IssueValue(line.issue);
+        if (seen_ && previous_ == number) {
             if (line.draw != draw_) {
                 problem = Problem{ProblemKind::kSameIssueTwoDraws,
                                   {},
@@ -106,20 +112,19 @@ class IssueCheck {
             }
             return false;
         }
-        if (!previous_.empty())
-            CountMissing(previous_, line.issue, read);
-        previous_ = line.issue;
+        if (seen_)
+            CountMissing(previous_, number, line.issue.size(), read);
+        seen_ = true;
+        previous_ = number;
         draw_ = line.draw;
         line_ = line.line;
         return true;
     }
 
   private:
-    static void CountMissing(const std::string& before, const std::string& after,
+    // `width`: the digits of the later number, which the missing ones are written with.
+    static void CountMissing(std::uint64_t a, std::uint64_t b, std::size_t width,
                              HistoryRead& read) {
-        // At most 15 digits: well inside 64 bits.
-        const std::uint64_t a = std::stoull(before);
-        const std::uint64_t b = std::stoull(after);
         if (a / 1000 != b / 1000)
             return;  // a new year starts its numbers again
         const std::uint64_t low = std::min(a, b);
@@ -131,13 +136,14 @@ class IssueCheck {
         for (std::uint64_t i = 1; i < high - low && read.firstMissing.size() < HistoryRead::kListed;
              ++i) {
             std::string number = std::to_string(a < b ? a + i : a - i);
-            if (number.size() < after.size())
-                number.insert(0, after.size() - number.size(), '0');
+            if (number.size() < width)
+                number.insert(0, width - number.size(), '0');
             read.firstMissing.push_back(number);
         }
     }
 
-    std::string previous_;
+    bool seen_ = false;
+    std::uint64_t previous_ = 0;
     Draw draw_{};
     std::uint64_t line_ = 0;
 };
@@ -184,9 +190,41 @@ bool ShuffleTest(std::vector<DrawCode> shuffled, const AnalysisOptions& options,
     return true;
 }
 
-// The draws as they are read, scored at once when the history runs oldest first. Until the
-// order is known, and throughout a history that runs newest first, they wait, two bytes each,
-// to be scored in reverse at the end.
+// Hit bits of predictions, half a byte each, in blocks: growing never copies, and a block is
+// freed as soon as it has been walked back.
+class HitStore {
+  public:
+    void Push(unsigned hit) {
+        const std::size_t block = static_cast<std::size_t>(count_ / kPerBlock);
+        if (block == blocks_.size())
+            blocks_.push_back(std::make_unique<std::uint8_t[]>(kBlockBytes));
+        blocks_[block][count_ % kPerBlock / 2] |=
+            static_cast<std::uint8_t>((hit & 7u) << (count_ % 2 * 4));
+        ++count_;
+    }
+    std::uint64_t Count() const { return count_; }
+    unsigned At(std::uint64_t at) const {
+        return blocks_[static_cast<std::size_t>(at / kPerBlock)][at % kPerBlock / 2] >>
+                   (at % 2 * 4) &
+               7u;
+    }
+    // Frees the block of `at` once it is the first of its block: walking back, it is done.
+    void DoneDownTo(std::uint64_t at) {
+        if (at % kPerBlock == 0)
+            blocks_[static_cast<std::size_t>(at / kPerBlock)].reset();
+    }
+
+  private:
+    static constexpr std::size_t kBlockBytes = 1 << 16;
+    static constexpr std::uint64_t kPerBlock = 2 * kBlockBytes;
+    std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
+    std::uint64_t count_ = 0;
+};
+
+// The draws as they are read, scored at once when the history runs oldest first. A history that
+// runs newest first is scored as it is read too, each prediction from the two draws after it in
+// the file, and only its hit bits wait, half a byte each, to be counted oldest first at the end.
+// Until the order is known the draws wait, two bytes each.
 class Collector {
   public:
     explicit Collector(const AnalysisOptions& options)
@@ -196,9 +234,13 @@ class Collector {
         const DrawCode code = table_.code[static_cast<std::size_t>(
             (draw[0] - '0') * 100 + (draw[1] - '0') * 10 + (draw[2] - '0'))];
         const int year = options_.byYear ? date / 10000 : 0;
-        if (streaming_) {
-            Score(code, year, draw);
-            return;
+        switch (mode_) {
+            case Mode::kOldestFirst:
+                return Score(code, year, draw);
+            case Mode::kNewestFirst:
+                return ScoreBackwards(code, year, draw);
+            case Mode::kUndecided:
+                break;
         }
         waiting_.push_back(code);
         if (options_.keepDraws)
@@ -211,39 +253,42 @@ class Collector {
     }
 
     // The history runs oldest first: what waited is scored, and the rest as it comes.
-    void OldestFirst() {
-        if (streaming_)
-            return;
-        streaming_ = true;
-        std::size_t at = 0;
-        for (const auto& [year, count] : years_) {
-            for (std::uint64_t i = 0; i < count; ++i, ++at)
-                Score(waiting_[at], year, options_.keepDraws ? draws_[at] : Draw{});
-        }
-        for (; at < waiting_.size(); ++at)
-            Score(waiting_[at], 0, options_.keepDraws ? draws_[at] : Draw{});
-        Release();
-    }
+    void OldestFirst() { Decide(Mode::kOldestFirst); }
+    // The history runs newest first: what waited is scored backwards, and the rest as it comes.
+    void NewestFirst() { Decide(Mode::kNewestFirst); }
 
-    std::uint64_t Draws() const { return score_.Draws() + waiting_.size(); }
+    std::uint64_t Draws() const { return score_.Draws() + waiting_.size() + backwards_; }
 
-    // Scores what waits, newest first, so oldest first; false when cancelled.
-    bool NewestFirst(const ProgressCallback& progress) {
-        const std::uint64_t total = waiting_.size();
-        auto year = years_.rbegin();
-        std::uint64_t leftInYear = year != years_.rend() ? year->second : 0;
+    // Counts the hits of a history that runs newest first, oldest first; false when cancelled.
+    bool FinishNewestFirst(const ProgressCallback& progress) {
+        NewestFirst();
+        const std::uint64_t total = backwards_;
+        const std::uint64_t predictions = hits_.Count();
+        auto run = runs_.rbegin();
+        std::uint64_t leftInRun = 0;
+        int year = 0;
         for (std::uint64_t done = 0; done < total; ++done) {
             if (progress && done % kScoreCheckEvery == 0 &&
                 !progress({Progress::Stage::kScoring, done, total}))
                 return false;
-            const std::size_t at = static_cast<std::size_t>(total - 1 - done);
-            while (year != years_.rend() && leftInYear == 0 && ++year != years_.rend())
-                leftInYear = year->second;
-            Score(waiting_[at], year != years_.rend() ? year->first : 0,
-                  options_.keepDraws ? draws_[at] : Draw{});
-            --leftInYear;
+            if (done < total - predictions) {
+                score_.AddOpening();
+                continue;
+            }
+            const std::uint64_t at = total - 1 - done;
+            if (leftInRun == 0) {
+                year = run->first;
+                leftInRun = run->second;
+                ++run;
+            }
+            score_.AddScored(hits_.At(at), year);
+            --leftInRun;
+            hits_.DoneDownTo(at);
         }
-        Release();
+        // What was kept for the shuffles and the tests, oldest first.
+        std::reverse(scored_.begin(), scored_.end());
+        std::reverse(kept_.begin(), kept_.end());
+        runs_ = {};
         return true;
     }
 
@@ -252,29 +297,75 @@ class Collector {
     std::vector<Draw>& Kept() { return kept_; }
 
   private:
-    void Score(DrawCode code, int year, const Draw& draw) {
-        score_.Add(code, year);
+    enum class Mode { kUndecided, kOldestFirst, kNewestFirst };
+
+    void Decide(Mode mode) {
+        if (mode_ != Mode::kUndecided)
+            return;
+        mode_ = mode;
+        std::size_t at = 0;
+        const auto take = [&](int year) {
+            const Draw draw = options_.keepDraws ? draws_[at] : Draw{};
+            if (mode == Mode::kOldestFirst)
+                Score(waiting_[at], year, draw);
+            else
+                ScoreBackwards(waiting_[at], year, draw);
+        };
+        for (const auto& [year, count] : years_) {
+            for (std::uint64_t i = 0; i < count; ++i, ++at)
+                take(year);
+        }
+        for (; at < waiting_.size(); ++at)
+            take(0);
+        waiting_ = {};
+        draws_ = {};
+        years_ = {};
+    }
+
+    void Keep(DrawCode code, const Draw& draw) {
         if (options_.shuffles > 0)
             scored_.push_back(code);
         if (options_.keepDraws)
             kept_.push_back(draw);
     }
 
-    void Release() {
-        waiting_ = {};
-        draws_ = {};
-        years_ = {};
+    void Score(DrawCode code, int year, const Draw& draw) {
+        score_.Add(code, year);
+        Keep(code, draw);
+    }
+
+    // `code` is the draw before the two read last: with them it makes the prediction that the
+    // first of them, the later draw, scores.
+    void ScoreBackwards(DrawCode code, int year, const Draw& draw) {
+        Keep(code, draw);
+        if (backwards_ >= 2) {
+            hits_.Push(HitOf(table_, code, newer_[1], newer_[0]));
+            // The prediction belongs to the year of the draw it scores.
+            if (runs_.empty() || runs_.back().first != newerYears_[0])
+                runs_.emplace_back(newerYears_[0], 0);
+            ++runs_.back().second;
+        }
+        newer_ = {newer_[1], code};
+        newerYears_ = {newerYears_[1], year};
+        ++backwards_;
     }
 
     const AnalysisOptions& options_;
     const PredictionTable& table_ = Predictions();
     HistoryScore score_;
-    bool streaming_ = false;
+    Mode mode_ = Mode::kUndecided;
     std::vector<DrawCode> waiting_;
     std::vector<Draw> draws_;                           // with keepDraws only
     std::vector<std::pair<int, std::uint64_t>> years_;  // of what waits: each year's draws
-    std::vector<DrawCode> scored_;                      // for the shuffles
-    std::vector<Draw> kept_;                            // with keepDraws, as scored
+    // Newest first: the draws read, the last two of them (the later first) and their years, the
+    // hit bits in the order of the file and the years of the predictions, as runs in that order.
+    std::uint64_t backwards_ = 0;
+    std::array<DrawCode, 2> newer_{};
+    std::array<int, 2> newerYears_{};
+    HitStore hits_;
+    std::vector<std::pair<int, std::uint64_t>> runs_;
+    std::vector<DrawCode> scored_;  // for the shuffles
+    std::vector<Draw> kept_;        // with keepDraws, as scored
 };
 
 AnalysisResult Finish(Collector& draws, const AnalysisOptions& options,
@@ -289,7 +380,7 @@ AnalysisResult Finish(Collector& draws, const AnalysisOptions& options,
         return result;
     }
     if (result.read.order == Order::kNewestFirst) {
-        if (!draws.NewestFirst(progress)) {
+        if (!draws.FinishNewestFirst(progress)) {
             result.status = AnalysisResult::Status::kCancelled;
             return result;
         }
@@ -323,6 +414,8 @@ AnalysisResult Analyse(const Source& source, const std::string& name,
     Collector draws(options);
     if (options.order == Order::kOldestFirst)
         draws.OldestFirst();
+    else if (options.order == Order::kNewestFirst)
+        draws.NewestFirst();
     OrderCheck order;
     IssueCheck issues;
     std::optional<Problem> problem;
@@ -334,6 +427,8 @@ AnalysisResult Analyse(const Source& source, const std::string& name,
                 problem = order.Add(line);
                 if (order.Found() == Order::kOldestFirst || order.Unordered())
                     draws.OldestFirst();
+                else if (order.Found() == Order::kNewestFirst)
+                    draws.NewestFirst();
             }
             if (options.byYear && line.date == 0)
                 problem = Problem{ProblemKind::kNoDateForYear, {}, line.line, {}};

@@ -25,18 +25,6 @@ bool IsSymbol(char32_t code) {
 
 }  // namespace
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-bool IsOneDigit(std::string_view field) {
-    return field.size() == 1 && IsDigit(field[0]);
-}
-
-bool IsThreeDigits(std::string_view field) {
-    return field.size() == 3 && IsDigit(field[0]) && IsDigit(field[1]) && IsDigit(field[2]);
-}
-
 Separators SeparatorsOf(std::string_view line) {
     bool quoted = false;
     for (const char c : line) {
@@ -48,8 +36,12 @@ Separators SeparatorsOf(std::string_view line) {
     return Separators::kBlanks;
 }
 
-bool SplitFields(std::string_view line, Separators separators, std::vector<std::string>& fields) {
+bool SplitFields(std::string_view line, Separators separators,
+                 std::vector<std::string_view>& fields, std::string& store) {
     fields.clear();
+    store.clear();
+    // What the quotes change is at most the line: the views into `store` never move.
+    store.reserve(line.size());
     const bool marks = separators == Separators::kMarks;
     const auto ends = [&](char c) { return marks ? IsMark(c) : IsBlank(c); };
     std::size_t at = 0;
@@ -59,24 +51,35 @@ bool SplitFields(std::string_view line, Separators separators, std::vector<std::
     };
     skipBlanks();
     while (at < line.size()) {
-        std::string field;
+        std::string_view field;
         // Excel's way of keeping leading zeros, ="012": the text between the quotes.
         if (line[at] == '=' && at + 1 < line.size() && line[at + 1] == '"')
             ++at;
         if (line[at] == '"') {
             ++at;
-            while (true) {
-                const std::size_t quote = line.find('"', at);
-                if (quote == std::string_view::npos)
-                    return false;
-                field.append(line.substr(at, quote - at));
-                at = quote + 1;
-                if (at < line.size() && line[at] == '"') {
-                    field += '"';
-                    ++at;
-                } else {
-                    break;
+            std::size_t quote = line.find('"', at);
+            if (quote == std::string_view::npos)
+                return false;
+            if (quote + 1 < line.size() && line[quote + 1] == '"') {
+                // A doubled quote stands for one: the field's text is made in `store`.
+                const std::size_t begin = store.size();
+                while (true) {
+                    store.append(line.substr(at, quote - at));
+                    at = quote + 1;
+                    if (at < line.size() && line[at] == '"') {
+                        store += '"';
+                        ++at;
+                    } else {
+                        break;
+                    }
+                    quote = line.find('"', at);
+                    if (quote == std::string_view::npos)
+                        return false;
                 }
+                field = std::string_view(store).substr(begin);
+            } else {
+                field = line.substr(at, quote - at);
+                at = quote + 1;
             }
             skipBlanks();
             if (at < line.size() && !ends(line[at]))
@@ -88,12 +91,12 @@ bool SplitFields(std::string_view line, Separators separators, std::vector<std::
             std::size_t end = at;
             while (end > begin && IsBlank(line[end - 1]))
                 --end;
-            field.assign(line.substr(begin, end - begin));
+            field = line.substr(begin, end - begin);
         }
         // The same quoted once more, "=""012""".
         if (field.size() >= 3 && field.starts_with(R"(=")") && field.back() == '"')
             field = field.substr(2, field.size() - 3);
-        fields.push_back(std::move(field));
+        fields.push_back(field);
         if (at == line.size())
             break;
         ++at;  // the separator
@@ -104,6 +107,14 @@ bool SplitFields(std::string_view line, Separators separators, std::vector<std::
     while (!fields.empty() && fields.back().empty())
         fields.pop_back();
     return true;
+}
+
+bool SplitFields(std::string_view line, Separators separators, std::vector<std::string>& fields) {
+    std::vector<std::string_view> views;
+    std::string store;
+    const bool whole = SplitFields(line, separators, views, store);
+    fields.assign(views.begin(), views.end());
+    return whole;
 }
 
 bool HasWord(std::string_view line) {

@@ -19,10 +19,23 @@ Separators SeparatorsOf(std::string_view line);
 
 // The fields of `line`, empty trailing fields dropped; false when its quotes are broken.
 bool SplitFields(std::string_view line, Separators separators, std::vector<std::string>& fields);
+// The same without a string per field, for the reader's every line: each field is a view into
+// `line`, or into `store` for a quoted field whose text the quotes change. The views last while
+// both do and `store` is not touched.
+bool SplitFields(std::string_view line, Separators separators,
+                 std::vector<std::string_view>& fields, std::string& store);
 
-bool IsDigit(char c);
-bool IsOneDigit(std::string_view field);
-bool IsThreeDigits(std::string_view field);
+inline bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+inline bool IsOneDigit(std::string_view field) {
+    return field.size() == 1 && IsDigit(field[0]);
+}
+
+inline bool IsThreeDigits(std::string_view field) {
+    return field.size() == 3 && IsDigit(field[0]) && IsDigit(field[1]) && IsDigit(field[2]);
+}
 
 // Whether the line holds a word, as a header does: an ASCII letter or a character of another
 // script, but not full-width digits or punctuation (a broken draw, not a header). Bytes that are

@@ -143,6 +143,9 @@ std::string ColumnNumber(std::size_t fromZero) {
 }  // namespace
 
 int ParseDate(std::string_view field) {
+    // The shortest date, 2024-1-1, has eight characters: no draw or issue number is a date.
+    if (field.size() < 8)
+        return 0;
     std::size_t at = 0;
     const std::optional<int> year = Number(field, at, 4);
     if (!year || at != 4 || *year < 1900)
@@ -243,7 +246,7 @@ void HistoryReader::TakeLine(std::string_view line) {
     if (!headerDone_) {
         // Before the first draw: titles, then perhaps a header, told by the line after them.
         const Separators own = SeparatorsOf(line);
-        if (!SplitFields(line, own, fields_))
+        if (!SplitFields(line, own, fields_, fieldStore_))
             return Fail(ProblemKind::kBadQuotes, {QuoteLine(line)});
         if (Candidates().empty() && HasWord(line)) {
             std::vector<std::string> held;
@@ -271,7 +274,7 @@ void HistoryReader::TakeLine(std::string_view line) {
         footer_.push_back({line_, std::string(line)});
         return;
     }
-    if (!SplitFields(line, separators_, fields_))
+    if (!SplitFields(line, separators_, fields_, fieldStore_))
         return Fail(ProblemKind::kBadQuotes, {QuoteLine(line)});
 
     DrawLine out;
@@ -286,7 +289,7 @@ void HistoryReader::TakeLine(std::string_view line) {
                IsIssue(fields_.front())) {
         out.issue = fields_.front();
     }
-    for (const std::string& field : fields_) {
+    for (const std::string_view field : fields_) {
         if ((out.date = ParseDate(field)) != 0)
             break;
     }
@@ -326,7 +329,7 @@ bool HistoryReader::TakeHeldHeader() {
     const Held held = *header_line_;
     const std::uint64_t here = std::exchange(line_, held.line);
     separators_ = SeparatorsOf(held.text);
-    SplitFields(held.text, separators_, fields_);
+    SplitFields(held.text, separators_, fields_, fieldStore_);
     const bool taken = TakeHeader();
     line_ = here;
     return taken;
@@ -337,7 +340,7 @@ bool HistoryReader::TakeDraw(DrawLine& out, std::optional<std::size_t>& drawColu
     if (fixed_.size() == 1) {
         const std::size_t column = fixed_.front();
         const std::string_view field =
-            column < fields_.size() ? std::string_view(fields_[column]) : std::string_view();
+            column < fields_.size() ? fields_[column] : std::string_view();
         const std::optional<Draw> draw = FieldDraw(field);
         if (!draw) {
             Fail(ProblemKind::kNoDrawInColumn, {Describe(fixed_), QuoteLine(line)});
@@ -442,7 +445,7 @@ bool HistoryReader::TakeColumnOption() {
 }
 
 bool HistoryReader::TakeHeader() {
-    header_ = fields_;
+    header_.assign(fields_.begin(), fields_.end());
     excluded_.assign(header_.size(), false);
     // Each way the header may name the draw: one column, or three of one digit each.
     std::vector<std::vector<std::size_t>> named;

@@ -129,7 +129,8 @@ class HistoryReader {
     std::vector<Held> footer_;         // footer lines, skipped if no draw follows them
     std::vector<SkippedLine> skipped_;
     Separators separators_ = Separators::kBlanks;
-    std::vector<std::string> fields_;         // of the current line
+    std::vector<std::string_view> fields_;    // of the current line: into it or fieldStore_
+    std::string fieldStore_;                  // quoted fields whose quotes change their text
     std::vector<std::string> header_;         // the header's names; empty without one
     std::vector<bool> excluded_;              // columns the header marks as never the draw
     std::vector<std::size_t> fixed_;          // the draw's columns, counted from 0, when known

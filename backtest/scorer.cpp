@@ -135,13 +135,8 @@ std::vector<TracePoint> Scorer::Trace() const {
 std::array<double, kKindCount> ZOf(const std::vector<DrawCode>& draws) {
     const PredictionTable& table = Predictions();
     std::array<std::uint64_t, 8> byHit{};  // predictions by which of the three hit
-    for (std::size_t i = 2; i < draws.size(); ++i) {
-        const auto& sets = table.sets[(draws[i - 2] >> kDigitBits) * PredictionTable::kSums +
-                                      (draws[i - 1] >> kDigitBits)];
-        const unsigned drawn = draws[i] & kDigitMask;
-        ++byHit[((sets[0] & drawn) != 0 ? 1u : 0u) | ((sets[1] & drawn) != 0 ? 2u : 0u) |
-                ((sets[2] & drawn) != 0 ? 4u : 0u)];
-    }
+    for (std::size_t i = 2; i < draws.size(); ++i)
+        ++byHit[HitOf(table, draws[i - 2], draws[i - 1], draws[i])];
     const std::uint64_t predictions = draws.size() >= 2 ? draws.size() - 2 : 0;
     std::array<double, kKindCount> z{};
     for (std::size_t k = 0; k < kKindCount; ++k) {
@@ -235,8 +230,17 @@ void JudgeHalves(std::array<KindSummary, kKindCount>& kinds) {
 void HistoryScore::Add(DrawCode draw, int year) {
     ++draws_;
     const int hit = scorer_.AddCode(draw);
-    if (hit < 0)
-        return;
+    if (hit >= 0)
+        Record(static_cast<unsigned>(hit), year);
+}
+
+void HistoryScore::AddScored(unsigned hit, int year) {
+    ++draws_;
+    scorer_.AddHit(hit);
+    Record(hit, year);
+}
+
+void HistoryScore::Record(unsigned hit, int year) {
     const std::uint64_t at = predictions_++;
     const std::size_t block = static_cast<std::size_t>(at / (2 * kBlock));
     if (block == hits_.size())
@@ -247,7 +251,7 @@ void HistoryScore::Add(DrawCode draw, int year) {
             years_.push_back({year});
         YearCount& y = years_.back();
         ++y.predictions;
-        const std::uint8_t kinds = Predictions().kindHits[static_cast<std::size_t>(hit)];
+        const std::uint8_t kinds = Predictions().kindHits[hit & 7u];
         for (std::size_t i = 0; i < kKindCount; ++i)
             y.hits[i] += static_cast<unsigned>(kinds) >> i & 1u;
     }
@@ -255,6 +259,7 @@ void HistoryScore::Add(DrawCode draw, int year) {
 
 Summary HistoryScore::Finish() const {
     Summary s = scorer_.Summarise();
+    s.draws = draws_;
     if (s.predictions == 0)
         return s;
     // Predictions 0 .. P-1; the earlier half is the first P / 2.

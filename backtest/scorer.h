@@ -122,6 +122,17 @@ struct PredictionTable {
 // Built from banker::CalculateBankers on first use.
 const PredictionTable& Predictions();
 
+// Which of gold, silver and auxiliary (bits 0-2) the prediction from `previous` and `current`
+// finds in `drawn`.
+inline unsigned HitOf(const PredictionTable& table, DrawCode previous, DrawCode current,
+                      DrawCode drawn) {
+    const auto& sets =
+        table.sets[(previous >> kDigitBits) * PredictionTable::kSums + (current >> kDigitBits)];
+    const unsigned digits = drawn & kDigitMask;
+    return ((sets[0] & digits) != 0 ? 1u : 0u) | ((sets[1] & digits) != 0 ? 2u : 0u) |
+           ((sets[2] & digits) != 0 ? 4u : 0u);
+}
+
 inline DrawCode CodeOf(const Draw& d) {
     return Predictions()
         .code[static_cast<std::size_t>((d[0] - '0') * 100 + (d[1] - '0') * 10 + (d[2] - '0'))];
@@ -145,14 +156,8 @@ class Scorer {
     int AddCode(DrawCode next) {
         int hit = -1;
         if (seen_ >= 2) {
-            const PredictionTable& table = *table_;
-            const auto& sets = table.sets[(previous_ >> kDigitBits) * PredictionTable::kSums +
-                                          (current_ >> kDigitBits)];
-            const unsigned drawn = next & kDigitMask;
-            hit = static_cast<int>(((sets[0] & drawn) != 0 ? 1u : 0u) |
-                                   ((sets[1] & drawn) != 0 ? 2u : 0u) |
-                                   ((sets[2] & drawn) != 0 ? 4u : 0u));
-            Count(table.kindHits[static_cast<std::size_t>(hit)]);
+            hit = static_cast<int>(HitOf(*table_, previous_, current_, next));
+            AddHit(static_cast<unsigned>(hit));
         } else {
             ++seen_;
         }
@@ -160,6 +165,8 @@ class Scorer {
         current_ = next;
         return hit;
     }
+    // Counts a prediction whose hits are known already (bits 0-2, as AddCode returns them).
+    void AddHit(unsigned hit) { Count(table_->kindHits[hit & 7u]); }
     // The counts and tests of the whole history; the verdict needs the halves (HistoryScore).
     Summary Summarise() const;
     // The running totals kept for the chart, and the last.
@@ -205,6 +212,10 @@ class HistoryScore {
 
     // `year` of the draw, or 0 when years are not asked for.
     void Add(DrawCode draw, int year = 0);
+    // The same for a history whose hits were found before it could be fed oldest first: one of
+    // its first two draws, which complete no prediction; then each later draw by its hits.
+    void AddOpening() { ++draws_; }
+    void AddScored(unsigned hit, int year = 0);
     std::uint64_t Draws() const { return draws_; }
     // The whole history, its halves and the verdict.
     Summary Finish() const;
@@ -213,6 +224,7 @@ class HistoryScore {
 
   private:
     static constexpr std::size_t kBlock = 1 << 16;  // bytes of hit bits per block
+    void Record(unsigned hit, int year);
     struct YearCount {
         int year;
         std::uint64_t predictions = 0;
