@@ -180,8 +180,15 @@ bool HistoryReader::Feed(std::string_view bytes) {
     const bool decoded = decoder_.Feed(bytes, decoded_);
     TakeText(decoded_);
     if (!decoded && !error_)
-        error_ = decoder_.Error();
+        TakeDecoderError();
     return !error_;
+}
+
+// The decoder stopped where the text turned so far ends: on the line after the last whole one.
+void HistoryReader::TakeDecoderError() {
+    error_ = decoder_.Error();
+    if (error_->line != 0)
+        error_->line = line_ + 1;
 }
 
 void HistoryReader::TakeText(std::string_view bytes) {
@@ -217,7 +224,7 @@ bool HistoryReader::Finish() {
     const bool decoded = decoder_.Finish(decoded_);
     TakeText(decoded_);
     if (!decoded && !error_)
-        error_ = decoder_.Error();
+        TakeDecoderError();
     if (!error_ && !pending_.empty()) {
         TakeLine(pending_);
         pending_.clear();

@@ -116,7 +116,8 @@ class HistoryReader {
 
     std::function<void(const DrawLine&)> onDraw_;
     std::string column_;
-    TextDecoder decoder_;
+    TextDecoder decoder_{false};  // the lines are counted here
+    void TakeDecoderError();
     std::string decoded_;  // of the current piece
     std::string pending_;  // the start of a line whose end has not come yet
     std::uint64_t line_ = 0;
