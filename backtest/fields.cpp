@@ -1,5 +1,6 @@
 #include "backtest/fields.h"
 
+#include <array>
 #include <cstdint>
 
 #include "backtest/utf8.h"
@@ -10,6 +11,17 @@ namespace {
 bool IsMark(char c) {
     return c == ',' || c == ';' || c == '\t';
 }
+
+// What ends a field that is not quoted, by byte: a mark or a blank, as the file separates them.
+// A quote ends none, but stops the plain reading.
+enum : std::uint8_t { kMarkEnds = 1, kBlankEnds = 2, kQuote = 4 };
+constexpr std::array<std::uint8_t, 256> kEnds = [] {
+    std::array<std::uint8_t, 256> ends{};
+    ends[','] = ends[';'] = ends['\t'] = kMarkEnds;
+    ends[' '] = kBlankEnds;
+    ends['"'] = kQuote;
+    return ends;
+}();
 
 bool IsBlank(char c) {
     return c == ' ';
@@ -43,7 +55,8 @@ bool SplitFields(std::string_view line, Separators separators,
     // What the quotes change is at most the line: the views into `store` never move.
     store.reserve(line.size());
     const bool marks = separators == Separators::kMarks;
-    const auto ends = [&](char c) { return marks ? IsMark(c) : IsBlank(c); };
+    const std::uint8_t ending = marks ? kMarkEnds : kBlankEnds;
+    const auto ends = [&](char c) { return (kEnds[static_cast<unsigned char>(c)] & ending) != 0; };
     std::size_t at = 0;
     const auto skipBlanks = [&] {
         while (at < line.size() && IsBlank(line[at]))
@@ -102,6 +115,42 @@ bool SplitFields(std::string_view line, Separators separators,
         ++at;  // the separator
         skipBlanks();
         if (marks && at == line.size())
+            fields.emplace_back();
+    }
+    while (!fields.empty() && fields.back().empty())
+        fields.pop_back();
+    return true;
+}
+
+// SplitFields without its quoted branches: the fields of a line without quotes are the same.
+bool SplitPlainFields(std::string_view line, Separators separators,
+                      std::vector<std::string_view>& fields) {
+    fields.clear();
+    const bool marks = separators == Separators::kMarks;
+    const std::uint8_t stops = (marks ? kMarkEnds : kBlankEnds) | kQuote;
+    const char* const text = line.data();
+    const std::size_t size = line.size();
+    std::size_t at = 0;
+    const auto skipBlanks = [&] {
+        while (at < size && IsBlank(text[at]))
+            ++at;
+    };
+    skipBlanks();
+    while (at < size) {
+        const std::size_t begin = at;
+        while (at < size && (kEnds[static_cast<unsigned char>(text[at])] & stops) == 0)
+            ++at;
+        if (at < size && text[at] == '"')
+            return false;
+        std::size_t end = at;
+        while (end > begin && IsBlank(text[end - 1]))
+            --end;
+        fields.push_back(line.substr(begin, end - begin));
+        if (at == size)
+            break;
+        ++at;  // the separator
+        skipBlanks();
+        if (marks && at == size)
             fields.emplace_back();
     }
     while (!fields.empty() && fields.back().empty())

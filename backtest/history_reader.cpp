@@ -73,7 +73,7 @@ bool IsOneOf(const std::array<std::string_view, N>& names, std::string_view name
 }
 
 bool IsIssue(std::string_view field, std::size_t shortest = 5) {
-    return field.size() >= shortest && field.size() <= 15 && std::ranges::all_of(field, IsDigit);
+    return field.size() >= shortest && field.size() <= 15 && AllDigits(field);
 }
 
 // The parts of --column: one column, or three joined by commas.
@@ -146,6 +146,10 @@ int ParseDate(std::string_view field) {
     // The shortest date, 2024-1-1, has eight characters: no draw or issue number is a date.
     if (field.size() < 8)
         return 0;
+    // The year's four digits, then "-", "/", "." or the first byte of "年".
+    const char fifth = field[4];
+    if (fifth != '-' && fifth != '/' && fifth != '.' && fifth != '\xE5')
+        return 0;
     std::size_t at = 0;
     const std::optional<int> year = Number(field, at, 4);
     if (!year || at != 4 || *year < 1900)
@@ -208,7 +212,8 @@ void HistoryReader::TakeText(std::string_view bytes) {
         }
         bytes.remove_prefix(newline + 1);
         if (pending_.empty()) {
-            TakeLine(piece);
+            if (!TakePlainLine(piece))
+                TakeLine(piece);
         } else {
             pending_.append(piece);
             TakeLine(pending_);
@@ -311,6 +316,52 @@ void HistoryReader::TakeLine(std::string_view line) {
             {Describe(fixed_), QuoteLine(bad.text)});
     }
     onDraw_(out);
+}
+
+// What TakeLine does with the line of most histories, in fewer steps: past the header, with the
+// draw's columns known and no footer waiting, a line that starts with a digit, holds no quote
+// and has its draw where it should be. Any other line is left to TakeLine, nothing changed.
+bool HistoryReader::TakePlainLine(std::string_view line) {
+    if (!headerDone_ || fixed_.empty() || !footer_.empty())
+        return false;
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    // A digit first: neither blank, nor comment, nor footer (IsFooter), and no blank to skip.
+    if (line.empty() || !IsDigit(line.front()) || !SplitPlainFields(line, separators_, fields_))
+        return false;
+    DrawLine& out = plain_;
+    std::optional<std::size_t> drawColumn;
+    if (fixed_.size() == 1) {
+        const std::size_t column = fixed_.front();
+        const std::optional<Draw> draw =
+            column < fields_.size() ? FieldDraw(fields_[column]) : std::nullopt;
+        if (!draw)
+            return false;
+        out.draw = *draw;
+        drawColumn = column;
+    } else {
+        for (std::size_t i = 0; i < 3; ++i) {
+            if (fixed_[i] >= fields_.size() || !IsOneDigit(fields_[fixed_[i]]))
+                return false;
+            out.draw[i] = fields_[fixed_[i]][0];
+        }
+    }
+    out.line = ++line_;
+    out.issue.clear();
+    if (issueColumn_) {
+        if (*issueColumn_ < fields_.size() && IsIssue(fields_[*issueColumn_], 1))
+            out.issue = fields_[*issueColumn_];
+    } else if (!rowNumberFirst_ && !fields_.empty() && drawColumn != 0 &&
+               IsIssue(fields_.front())) {
+        out.issue = fields_.front();
+    }
+    out.date = 0;
+    for (const std::string_view field : fields_) {
+        if ((out.date = ParseDate(field)) != 0)
+            break;
+    }
+    onDraw_(out);
+    return true;
 }
 
 // A line a site writes under its draws: a sum, the source, the count.

@@ -103,6 +103,7 @@ class HistoryReader {
 
     void TakeText(std::string_view text);
     void TakeLine(std::string_view line);
+    bool TakePlainLine(std::string_view line);
     bool TakeHeader();
     bool TakeHeldHeader();
     bool IsFooter(std::string_view line) const;
@@ -138,6 +139,7 @@ class HistoryReader {
     std::optional<std::size_t> issueColumn_;  // as the header names it
     bool rowNumberFirst_ = false;             // the header's first column counts the rows
     std::optional<ColumnChoice> choice_;
+    DrawLine plain_;  // the draw of the line TakePlainLine reads
     std::optional<Problem> error_;
 };
 

@@ -124,8 +124,18 @@ KindSummary Tested(std::uint64_t hits, std::uint64_t predictions, std::uint64_t 
 
 Scorer::Scorer(std::size_t tracePoints) : table_(&Predictions()), trace_(tracePoints) {}
 
+std::array<std::uint64_t, kKindCount> Scorer::Hits() const {
+    std::array<std::uint64_t, kKindCount> hits{};
+    for (std::size_t k = 0; k < kKindCount; ++k) {
+        for (std::size_t hit = 0; hit < 8; ++hit)
+            hits[k] +=
+                (static_cast<unsigned>(table_->kindHits[hit]) >> k & 1u) != 0 ? byHit_[hit] : 0;
+    }
+    return hits;
+}
+
 TracePoint Scorer::Totals() const {
-    return {predictions_, hits_};
+    return {predictions_, Hits()};
 }
 
 std::vector<TracePoint> Scorer::Trace() const {
@@ -153,9 +163,10 @@ Summary Scorer::Summarise() const {
     s.draws = seen_ + predictions_;
     s.predictions = predictions_;
     std::vector<double> logP;
+    const std::array<std::uint64_t, kKindCount> hits = Hits();
     for (std::size_t i = 0; i < kKindCount; ++i) {
         KindSummary& k = s.kinds[i];
-        k = Tested(hits_[i], predictions_, table_->chanceMilli[i]);
+        k = Tested(hits[i], predictions_, table_->chanceMilli[i]);
         k.longestMissRun = longestMissRun_[i];
         logP.push_back(k.logP);
     }

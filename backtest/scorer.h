@@ -166,33 +166,36 @@ class Scorer {
         return hit;
     }
     // Counts a prediction whose hits are known already (bits 0-2, as AddCode returns them).
-    void AddHit(unsigned hit) { Count(table_->kindHits[hit & 7u]); }
+    void AddHit(unsigned hit) { Count(hit & 7u); }
     // The counts and tests of the whole history; the verdict needs the halves (HistoryScore).
     Summary Summarise() const;
     // The running totals kept for the chart, and the last.
     std::vector<TracePoint> Trace() const;
 
   private:
-    void Count(std::uint8_t kinds) {
+    void Count(unsigned hit) {
         ++predictions_;
+        ++byHit_[hit];
+        const unsigned kinds = table_->kindHits[hit];
         // Without branches: hits fall as chance has them, which no branch predictor foresees.
         for (std::size_t i = 0; i < kKindCount; ++i) {
-            const std::uint64_t hit = static_cast<std::uint64_t>(kinds) >> i & 1u;
-            hits_[i] += hit;
-            missRun_[i] = (missRun_[i] + 1) * (1 - hit);
+            const std::uint64_t kindHit = kinds >> i & 1u;
+            missRun_[i] = (missRun_[i] + 1) * (1 - kindHit);
             longestMissRun_[i] = std::max(longestMissRun_[i], missRun_[i]);
         }
         if (trace_.Wants(predictions_))
             trace_.Add(Totals());
     }
     TracePoint Totals() const;
+    // Each kind's hits so far.
+    std::array<std::uint64_t, kKindCount> Hits() const;
 
     const PredictionTable* table_;
     std::uint64_t seen_ = 0;  // draws, up to 2
     DrawCode previous_ = 0;
     DrawCode current_ = 0;
     std::uint64_t predictions_ = 0;
-    std::array<std::uint64_t, kKindCount> hits_{};
+    std::array<std::uint64_t, 8> byHit_{};  // predictions by which of the three hit
     std::array<std::uint64_t, kKindCount> missRun_{};
     std::array<std::uint64_t, kKindCount> longestMissRun_{};
     RateTrace trace_;

@@ -151,6 +151,17 @@ const char* TextDecoder::EncodingName() const {
 bool TextDecoder::Feed(std::string_view bytes, std::string& out) {
     if (error_)
         return false;
+    // Text that needs no turning goes straight out while nothing waits, not through held_.
+    if (held_.empty() &&
+        (stage_ == Stage::kAscii || (stage_ == Stage::kDecided && encoding_ == Encoding::kUtf8))) {
+        bool cut = false;
+        const std::size_t whole =
+            stage_ == Stage::kAscii ? AsciiPrefix(bytes) : WholeCharacters(bytes, &Utf8Length, cut);
+        Emit(bytes.substr(0, whole), out);
+        bytes.remove_prefix(whole);
+        if (bytes.empty())
+            return true;
+    }
     held_.append(bytes);
     return Decode(false, out);
 }
