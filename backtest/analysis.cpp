@@ -59,6 +59,14 @@ std::uint64_t IssueValue(std::string_view digits) {
     return high * 100000000u + eight(word(before));
 }
 
+// An issue number as the file wrote it, from its value and its width.
+std::string IssueText(std::uint64_t value, std::size_t width) {
+    std::string text = std::to_string(value);
+    if (text.size() < width)
+        text.insert(0, width - text.size(), '0');
+    return text;
+}
+
 // Follows the issue numbers (or else the dates) of the lines: they must run one way throughout.
 class OrderCheck {
   public:
@@ -88,15 +96,13 @@ class OrderCheck {
                                {},
                                line.line,
                                {byIssue ? line.issue : DateText(line.date),
-                                byIssue ? previousIssue_ : DateText(previousDate_)}};
+                                byIssue ? IssueText(previous_, previousWidth_)
+                                        : DateText(static_cast<int>(previous_))}};
             }
         }
         seen_ = true;
         previous_ = key;
-        if (byIssue)
-            previousIssue_ = line.issue;
-        else
-            previousDate_ = line.date;
+        previousWidth_ = line.issue.size();
         return std::nullopt;
     }
 
@@ -112,8 +118,7 @@ class OrderCheck {
     std::optional<Order> order_;
     bool seen_ = false;
     std::uint64_t previous_ = 0;
-    std::string previousIssue_;  // as the file writes it, for the message
-    int previousDate_ = 0;
+    std::size_t previousWidth_ = 0;  // of its issue number, which the message writes as the file
 };
 
 // Follows the issue numbers from line to line: a repeat of the line before with the same draw
@@ -151,21 +156,15 @@ class IssueCheck {
     // `width`: the digits of the later number, which the missing ones are written with.
     static void CountMissing(std::uint64_t a, std::uint64_t b, std::size_t width,
                              HistoryRead& read) {
-        if (a / 1000 != b / 1000)
-            return;  // a new year starts its numbers again
         const std::uint64_t low = std::min(a, b);
         const std::uint64_t high = std::max(a, b);
-        if (high - low < 2)
-            return;
+        if (high - low < 2 || a / 1000 != b / 1000)
+            return;  // none left out, or a new year that starts its numbers again
         read.missingIssues += high - low - 1;
         // As the file runs: upwards when it lists the oldest first, else downwards.
         for (std::uint64_t i = 1; i < high - low && read.firstMissing.size() < HistoryRead::kListed;
-             ++i) {
-            std::string number = std::to_string(a < b ? a + i : a - i);
-            if (number.size() < width)
-                number.insert(0, width - number.size(), '0');
-            read.firstMissing.push_back(number);
-        }
+             ++i)
+            read.firstMissing.push_back(IssueText(a < b ? a + i : a - i, width));
     }
 
     bool seen_ = false;

@@ -1,7 +1,9 @@
 #include "backtest/fields.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "backtest/utf8.h"
 
@@ -33,6 +35,29 @@ bool IsSymbol(char32_t code) {
            (code >= 0x3000 && code <= 0x303F) || (code >= 0xFE30 && code <= 0xFE6F) ||
            (code >= 0xFF00 && code <= 0xFF20) || (code >= 0xFF3B && code <= 0xFF40) ||
            (code >= 0xFF5B && code <= 0xFF65) || (code >= 0xFFE0 && code <= 0xFFEF);
+}
+
+// How many bytes at the start of `text` surely hold no byte that ends a plain field (a mark, or
+// a blank, and a quote), a word at a time: bytes equal to one are found as the zero bytes of the
+// word xor that byte repeated, the lowest of which the borrow trick flags exactly.
+std::size_t StopsAt(std::string_view text, bool marks) {
+    if constexpr (std::endian::native != std::endian::little)
+        return 0;
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    const auto zeros = [](std::uint64_t v) { return (v - kOnes) & ~v & (kOnes << 7); };
+    std::size_t at = 0;
+    for (; at + sizeof(std::uint64_t) <= text.size(); at += sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        const std::uint64_t found =
+            zeros(word ^ ('"' * kOnes)) |
+            (marks ? zeros(word ^ (',' * kOnes)) | zeros(word ^ (';' * kOnes)) |
+                         zeros(word ^ ('\t' * kOnes))
+                   : zeros(word ^ (' ' * kOnes)));
+        if (found != 0)
+            return at + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+    }
+    return at;
 }
 
 }  // namespace
@@ -138,6 +163,7 @@ bool SplitPlainFields(std::string_view line, Separators separators,
     skipBlanks();
     while (at < size) {
         const std::size_t begin = at;
+        at += StopsAt(line.substr(at), marks);
         while (at < size && (kEnds[static_cast<unsigned char>(text[at])] & stops) == 0)
             ++at;
         if (at < size && text[at] == '"')

@@ -72,6 +72,9 @@ bool IsOneOf(const std::array<std::string_view, N>& names, std::string_view name
     return std::ranges::find(names, Normalised(name)) != names.end();
 }
 
+// The shortest date, 2024-1-1.
+constexpr std::size_t kShortestDate = 8;
+
 bool IsIssue(std::string_view field, std::size_t shortest = 5) {
     return field.size() >= shortest && field.size() <= 15 && AllDigits(field);
 }
@@ -143,8 +146,8 @@ std::string ColumnNumber(std::size_t fromZero) {
 }  // namespace
 
 int ParseDate(std::string_view field) {
-    // The shortest date, 2024-1-1, has eight characters: no draw or issue number is a date.
-    if (field.size() < 8)
+    // No draw is a date.
+    if (field.size() < kShortestDate)
         return 0;
     // The year's four digits, then "-", "/", "." or the first byte of "年".
     const char fifth = field[4];
@@ -347,17 +350,22 @@ bool HistoryReader::TakePlainLine(std::string_view line) {
         }
     }
     out.line = ++line_;
-    out.issue.clear();
+    std::string_view issue;
     if (issueColumn_) {
         if (*issueColumn_ < fields_.size() && IsIssue(fields_[*issueColumn_], 1))
-            out.issue = fields_[*issueColumn_];
+            issue = fields_[*issueColumn_];
     } else if (!rowNumberFirst_ && !fields_.empty() && drawColumn != 0 &&
                IsIssue(fields_.front())) {
-        out.issue = fields_.front();
+        issue = fields_.front();
     }
+    // Issue numbers mostly keep their width: the digits go over the last ones.
+    if (issue.size() == out.issue.size())
+        std::copy(issue.begin(), issue.end(), out.issue.begin());
+    else
+        out.issue.assign(issue);
     out.date = 0;
     for (const std::string_view field : fields_) {
-        if ((out.date = ParseDate(field)) != 0)
+        if (field.size() >= kShortestDate && (out.date = ParseDate(field)) != 0)
             break;
     }
     onDraw_(out);

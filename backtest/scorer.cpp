@@ -238,16 +238,34 @@ void JudgeHalves(std::array<KindSummary, kKindCount>& kinds) {
     }
 }
 
+void Scorer::AddHits(std::span<const std::uint8_t> hits) {
+    std::array<std::uint64_t, kKindCount> run = missRun_;
+    std::array<std::uint64_t, kKindCount> longest = longestMissRun_;
+    for (const std::uint8_t hit : hits) {
+        ++predictions_;
+        ++byHit_[hit & 7u];
+        const unsigned kinds = table_->kindHits[hit & 7u];
+        for (std::size_t i = 0; i < kKindCount; ++i) {
+            const std::uint64_t kindHit = kinds >> i & 1u;
+            run[i] = (run[i] + 1) * (1 - kindHit);
+            longest[i] = std::max(longest[i], run[i]);
+        }
+        if (trace_.Wants(predictions_))
+            trace_.Add(Totals());
+    }
+    missRun_ = run;
+    longestMissRun_ = longest;
+}
+
 void HistoryScore::Add(DrawCode draw, int year) {
-    ++draws_;
-    const int hit = scorer_.AddCode(draw);
-    if (hit >= 0)
-        Record(static_cast<unsigned>(hit), year);
+    if (++draws_ > 2)
+        Record(HitOf(Predictions(), previous_, current_, draw), year);
+    previous_ = current_;
+    current_ = draw;
 }
 
 void HistoryScore::AddScored(unsigned hit, int year) {
     ++draws_;
-    scorer_.AddHit(hit);
     Record(hit, year);
 }
 
@@ -268,7 +286,19 @@ void HistoryScore::Record(unsigned hit, int year) {
     }
 }
 
-Summary HistoryScore::Finish() const {
+Summary HistoryScore::Finish() {
+    scorer_ = Scorer(tracePoints_);
+    std::array<std::uint8_t, 4096> unpacked{};
+    for (std::uint64_t at = 0; at < predictions_;) {
+        const std::size_t n =
+            static_cast<std::size_t>(std::min<std::uint64_t>(unpacked.size(), predictions_ - at));
+        for (std::size_t i = 0; i < n; ++i, ++at) {
+            const std::uint8_t byte =
+                hits_[static_cast<std::size_t>(at / (2 * kBlock))][at / 2 % kBlock];
+            unpacked[i] = static_cast<std::uint8_t>(byte >> (at % 2 * 4) & 7u);
+        }
+        scorer_.AddHits(std::span(unpacked).first(n));
+    }
     Summary s = scorer_.Summarise();
     s.draws = draws_;
     if (s.predictions == 0)
@@ -324,9 +354,10 @@ Summary ScoreHistory(const std::vector<Draw>& draws, std::size_t tracePoints,
     HistoryScore score(tracePoints);
     for (const Draw& d : draws)
         score.Add(CodeOf(d));
+    const Summary summary = score.Finish();
     if (trace != nullptr)
         *trace = score.Trace();
-    return score.Finish();
+    return summary;
 }
 
 }  // namespace backtest

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "backtest/binomial.h"
@@ -167,6 +168,8 @@ class Scorer {
     }
     // Counts a prediction whose hits are known already (bits 0-2, as AddCode returns them).
     void AddHit(unsigned hit) { Count(hit & 7u); }
+    // The same for many predictions, one a byte, in a loop that keeps the runs in registers.
+    void AddHits(std::span<const std::uint8_t> hits);
     // The counts and tests of the whole history; the verdict needs the halves (HistoryScore).
     Summary Summarise() const;
     // The running totals kept for the chart, and the last.
@@ -211,7 +214,7 @@ struct YearSummary {
 // years given, the counts of each year of the scored draws.
 class HistoryScore {
   public:
-    explicit HistoryScore(std::size_t tracePoints = 0) : scorer_(tracePoints) {}
+    explicit HistoryScore(std::size_t tracePoints = 0) : tracePoints_(tracePoints) {}
 
     // `year` of the draw, or 0 when years are not asked for.
     void Add(DrawCode draw, int year = 0);
@@ -220,8 +223,9 @@ class HistoryScore {
     void AddOpening() { ++draws_; }
     void AddScored(unsigned hit, int year = 0);
     std::uint64_t Draws() const { return draws_; }
-    // The whole history, its halves and the verdict.
-    Summary Finish() const;
+    // The whole history, its halves and the verdict: the hit bits counted oldest first.
+    Summary Finish();
+    // The running totals for the chart; after Finish.
     std::vector<TracePoint> Trace() const { return scorer_.Trace(); }
     std::vector<YearSummary> Years() const;
 
@@ -234,8 +238,11 @@ class HistoryScore {
         std::array<std::uint64_t, kKindCount> hits{};
     };
 
-    Scorer scorer_;
+    std::size_t tracePoints_;
+    Scorer scorer_;  // filled by Finish
     std::uint64_t draws_ = 0;
+    DrawCode previous_ = 0;  // the last two draws
+    DrawCode current_ = 0;
     std::uint64_t predictions_ = 0;
     // Blocks rather than one array: growing never copies, and the peak stays the size.
     std::vector<std::unique_ptr<std::uint8_t[]>> hits_;
