@@ -1,6 +1,7 @@
 #include "backtest/analysis.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <cmath>
@@ -278,9 +279,15 @@ class Collector {
     }
 
     // The history runs oldest first: what waited is scored, and the rest as it comes.
-    void OldestFirst() { Decide(Mode::kOldestFirst); }
+    void OldestFirst() {
+        if (mode_ == Mode::kUndecided)
+            Decide(Mode::kOldestFirst);
+    }
     // The history runs newest first: what waited is scored backwards, and the rest as it comes.
-    void NewestFirst() { Decide(Mode::kNewestFirst); }
+    void NewestFirst() {
+        if (mode_ == Mode::kUndecided)
+            Decide(Mode::kNewestFirst);
+    }
 
     std::uint64_t Draws() const { return score_.Draws() + waiting_.size() + backwards_; }
 

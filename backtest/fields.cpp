@@ -37,27 +37,44 @@ bool IsSymbol(char32_t code) {
            (code >= 0xFF5B && code <= 0xFF65) || (code >= 0xFFE0 && code <= 0xFFEF);
 }
 
-// How many bytes at the start of `text` surely hold no byte that ends a plain field (a mark, or
-// a blank, and a quote), a word at a time: bytes equal to one are found as the zero bytes of the
-// word xor that byte repeated, the lowest of which the borrow trick flags exactly.
+// Where in `text` the first byte that ends a plain field is (a mark, or a blank, and a quote),
+// or its size; a word at a time, the last word read from the end of the text and moved down over
+// what the words before it read. Bytes equal to one are the zero bytes of the word xor that byte
+// repeated, of which the borrow trick flags the lowest exactly (and a byte moved in as zero
+// equals none).
 std::size_t StopsAt(std::string_view text, bool marks) {
-    if constexpr (std::endian::native != std::endian::little)
-        return 0;
+    constexpr std::size_t kWord = sizeof(std::uint64_t);
+    if (std::endian::native != std::endian::little || text.size() < kWord) {
+        const std::uint8_t stops = (marks ? kMarkEnds : kBlankEnds) | kQuote;
+        std::size_t at = 0;
+        while (at < text.size() && (kEnds[static_cast<unsigned char>(text[at])] & stops) == 0)
+            ++at;
+        return at;
+    }
     constexpr std::uint64_t kOnes = 0x0101010101010101u;
     const auto zeros = [](std::uint64_t v) { return (v - kOnes) & ~v & (kOnes << 7); };
-    std::size_t at = 0;
-    for (; at + sizeof(std::uint64_t) <= text.size(); at += sizeof(std::uint64_t)) {
+    const auto found = [&](std::uint64_t word) {
+        return zeros(word ^ ('"' * kOnes)) |
+               (marks ? zeros(word ^ (',' * kOnes)) | zeros(word ^ (';' * kOnes)) |
+                            zeros(word ^ ('\t' * kOnes))
+                      : zeros(word ^ (' ' * kOnes)));
+    };
+    for (std::size_t at = 0;; at += kWord) {
         std::uint64_t word = 0;
-        std::memcpy(&word, text.data() + at, sizeof word);
-        const std::uint64_t found =
-            zeros(word ^ ('"' * kOnes)) |
-            (marks ? zeros(word ^ (',' * kOnes)) | zeros(word ^ (';' * kOnes)) |
-                         zeros(word ^ ('\t' * kOnes))
-                   : zeros(word ^ (' ' * kOnes)));
-        if (found != 0)
-            return at + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+        const std::size_t left = text.size() - at;
+        if (left >= kWord) {
+            std::memcpy(&word, text.data() + at, kWord);
+        } else {
+            if (left == 0)
+                return text.size();
+            std::memcpy(&word, text.data() + text.size() - kWord, kWord);
+            word >>= 8 * (kWord - left);
+        }
+        if (const std::uint64_t stop = found(word); stop != 0)
+            return at + static_cast<std::size_t>(std::countr_zero(stop)) / 8;
+        if (left <= kWord)
+            return text.size();
     }
-    return at;
 }
 
 }  // namespace
@@ -152,7 +169,6 @@ bool SplitPlainFields(std::string_view line, Separators separators,
                       std::vector<std::string_view>& fields) {
     fields.clear();
     const bool marks = separators == Separators::kMarks;
-    const std::uint8_t stops = (marks ? kMarkEnds : kBlankEnds) | kQuote;
     const char* const text = line.data();
     const std::size_t size = line.size();
     std::size_t at = 0;
@@ -164,8 +180,6 @@ bool SplitPlainFields(std::string_view line, Separators separators,
     while (at < size) {
         const std::size_t begin = at;
         at += StopsAt(line.substr(at), marks);
-        while (at < size && (kEnds[static_cast<unsigned char>(text[at])] & stops) == 0)
-            ++at;
         if (at < size && text[at] == '"')
             return false;
         std::size_t end = at;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "backtest/quoted_line.h"
@@ -75,6 +76,15 @@ bool IsOneOf(const std::array<std::string_view, N>& names, std::string_view name
 // The shortest date, 2024-1-1.
 constexpr std::size_t kShortestDate = 8;
 
+// Whether `field` may hold a date: long enough, and the year's four digits followed by "-", "/",
+// "." or the first byte of "年".
+bool MayBeDate(std::string_view field) {
+    if (field.size() < kShortestDate)
+        return false;
+    const char fifth = field[4];
+    return fifth == '-' || fifth == '/' || fifth == '.' || fifth == '\xE5';
+}
+
 bool IsIssue(std::string_view field, std::size_t shortest = 5) {
     return field.size() >= shortest && field.size() <= 15 && AllDigits(field);
 }
@@ -146,12 +156,7 @@ std::string ColumnNumber(std::size_t fromZero) {
 }  // namespace
 
 int ParseDate(std::string_view field) {
-    // No draw is a date.
-    if (field.size() < kShortestDate)
-        return 0;
-    // The year's four digits, then "-", "/", "." or the first byte of "年".
-    const char fifth = field[4];
-    if (fifth != '-' && fifth != '/' && fifth != '.' && fifth != '\xE5')
+    if (!MayBeDate(field))
         return 0;
     std::size_t at = 0;
     const std::optional<int> year = Number(field, at, 4);
@@ -336,11 +341,19 @@ bool HistoryReader::TakePlainLine(std::string_view line) {
     std::optional<std::size_t> drawColumn;
     if (fixed_.size() == 1) {
         const std::size_t column = fixed_.front();
-        const std::optional<Draw> draw =
-            column < fields_.size() ? FieldDraw(fields_[column]) : std::nullopt;
-        if (!draw)
+        if (column >= fields_.size())
             return false;
-        out.draw = *draw;
+        // The digits straight into the draw: three together, the common case, else FieldDraw.
+        const std::string_view field = fields_[column];
+        if (IsThreeDigits(field)) {
+            out.draw[0] = field[0];
+            out.draw[1] = field[1];
+            out.draw[2] = field[2];
+        } else if (const std::optional<Draw> draw = FieldDraw(field)) {
+            out.draw = *draw;
+        } else {
+            return false;
+        }
         drawColumn = column;
     } else {
         for (std::size_t i = 0; i < 3; ++i) {
@@ -360,12 +373,12 @@ bool HistoryReader::TakePlainLine(std::string_view line) {
     }
     // Issue numbers mostly keep their width: the digits go over the last ones.
     if (issue.size() == out.issue.size())
-        std::copy(issue.begin(), issue.end(), out.issue.begin());
+        std::memcpy(out.issue.data(), issue.data(), issue.size());
     else
         out.issue.assign(issue);
     out.date = 0;
     for (const std::string_view field : fields_) {
-        if (field.size() >= kShortestDate && (out.date = ParseDate(field)) != 0)
+        if (MayBeDate(field) && (out.date = ParseDate(field)) != 0)
             break;
     }
     onDraw_(out);

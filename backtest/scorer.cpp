@@ -257,33 +257,18 @@ void Scorer::AddHits(std::span<const std::uint8_t> hits) {
     longestMissRun_ = longest;
 }
 
-void HistoryScore::Add(DrawCode draw, int year) {
-    if (++draws_ > 2)
-        Record(HitOf(Predictions(), previous_, current_, draw), year);
-    previous_ = current_;
-    current_ = draw;
+void HistoryScore::AddBlock() {
+    hits_.push_back(std::make_unique<std::uint8_t[]>(kBlock));
 }
 
-void HistoryScore::AddScored(unsigned hit, int year) {
-    ++draws_;
-    Record(hit, year);
-}
-
-void HistoryScore::Record(unsigned hit, int year) {
-    const std::uint64_t at = predictions_++;
-    const std::size_t block = static_cast<std::size_t>(at / (2 * kBlock));
-    if (block == hits_.size())
-        hits_.push_back(std::make_unique<std::uint8_t[]>(kBlock));
-    hits_[block][at / 2 % kBlock] |= static_cast<std::uint8_t>(hit << (at % 2 * 4));
-    if (year != 0) {
-        if (years_.empty() || years_.back().year != year)
-            years_.push_back({year});
-        YearCount& y = years_.back();
-        ++y.predictions;
-        const std::uint8_t kinds = Predictions().kindHits[hit & 7u];
-        for (std::size_t i = 0; i < kKindCount; ++i)
-            y.hits[i] += static_cast<unsigned>(kinds) >> i & 1u;
-    }
+void HistoryScore::CountYear(unsigned hit, int year) {
+    if (years_.empty() || years_.back().year != year)
+        years_.push_back({year});
+    YearCount& y = years_.back();
+    ++y.predictions;
+    const std::uint8_t kinds = table_->kindHits[hit & 7u];
+    for (std::size_t i = 0; i < kKindCount; ++i)
+        y.hits[i] += static_cast<unsigned>(kinds) >> i & 1u;
 }
 
 Summary HistoryScore::Finish() {

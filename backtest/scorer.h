@@ -217,11 +217,19 @@ class HistoryScore {
     explicit HistoryScore(std::size_t tracePoints = 0) : tracePoints_(tracePoints) {}
 
     // `year` of the draw, or 0 when years are not asked for.
-    void Add(DrawCode draw, int year = 0);
+    void Add(DrawCode draw, int year = 0) {
+        if (++draws_ > 2)
+            Record(HitOf(*table_, previous_, current_, draw), year);
+        previous_ = current_;
+        current_ = draw;
+    }
     // The same for a history whose hits were found before it could be fed oldest first: one of
     // its first two draws, which complete no prediction; then each later draw by its hits.
     void AddOpening() { ++draws_; }
-    void AddScored(unsigned hit, int year = 0);
+    void AddScored(unsigned hit, int year = 0) {
+        ++draws_;
+        Record(hit, year);
+    }
     std::uint64_t Draws() const { return draws_; }
     // The whole history, its halves and the verdict: the hit bits counted oldest first.
     Summary Finish();
@@ -231,7 +239,17 @@ class HistoryScore {
 
   private:
     static constexpr std::size_t kBlock = 1 << 16;  // bytes of hit bits per block
-    void Record(unsigned hit, int year);
+    void Record(unsigned hit, int year) {
+        const std::uint64_t at = predictions_++;
+        const auto block = static_cast<std::size_t>(at / (2 * kBlock));
+        if (block == hits_.size())
+            AddBlock();
+        hits_[block][at / 2 % kBlock] |= static_cast<std::uint8_t>(hit << (at % 2 * 4));
+        if (year != 0)
+            CountYear(hit, year);
+    }
+    void AddBlock();
+    void CountYear(unsigned hit, int year);
     struct YearCount {
         int year;
         std::uint64_t predictions = 0;
@@ -239,6 +257,7 @@ class HistoryScore {
     };
 
     std::size_t tracePoints_;
+    const PredictionTable* table_ = &Predictions();
     Scorer scorer_;  // filled by Finish
     std::uint64_t draws_ = 0;
     DrawCode previous_ = 0;  // the last two draws
