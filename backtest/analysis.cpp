@@ -230,9 +230,8 @@ class HitStore {
     }
     std::uint64_t Count() const { return count_; }
     unsigned At(std::uint64_t at) const {
-        return blocks_[static_cast<std::size_t>(at / kPerBlock)][at % kPerBlock / 2] >>
-                   (at % 2 * 4) &
-               7u;
+        const unsigned byte = blocks_[static_cast<std::size_t>(at / kPerBlock)][at % kPerBlock / 2];
+        return byte >> (at % 2 * 4) & 7u;
     }
     // Frees the block of `at` once it is the first of its block: walking back, it is done.
     void DoneDownTo(std::uint64_t at) {

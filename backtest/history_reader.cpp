@@ -371,11 +371,19 @@ bool HistoryReader::TakePlainLine(std::string_view line) {
                IsIssue(fields_.front())) {
         issue = fields_.front();
     }
-    // Issue numbers mostly keep their width: the digits go over the last ones.
-    if (issue.size() == out.issue.size())
-        std::memcpy(out.issue.data(), issue.data(), issue.size());
-    else
+    // Issue numbers mostly keep their width: the digits go over the last ones, as two words
+    // when there are eight or more (the first eight and the last eight), which is how the
+    // analysis reads them, so that its loads are served straight from these stores.
+    constexpr std::size_t kWord = sizeof(std::uint64_t);
+    if (issue.size() != out.issue.size()) {
         out.issue.assign(issue);
+    } else if (issue.size() >= kWord) {
+        std::memcpy(out.issue.data(), issue.data(), kWord);
+        std::memcpy(out.issue.data() + issue.size() - kWord, issue.data() + issue.size() - kWord,
+                    kWord);
+    } else {
+        std::copy(issue.begin(), issue.end(), out.issue.begin());
+    }
     out.date = 0;
     for (const std::string_view field : fields_) {
         if (MayBeDate(field) && (out.date = ParseDate(field)) != 0)
