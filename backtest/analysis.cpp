@@ -1,6 +1,8 @@
 #include "backtest/analysis.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -26,50 +28,82 @@ std::string DateText(int yyyymmdd) {
     return text;
 }
 
-// -1, 0 or 1 as issue number a is below, equal to or above b (decimal digits, any length).
-int CompareIssues(std::string_view a, std::string_view b) {
-    const auto trim = [](std::string_view s) {
-        const std::size_t first = s.find_first_not_of('0');
-        return first == std::string_view::npos ? std::string_view() : s.substr(first);
+// An issue number's value: at most 15 digits (as the reader takes them), well inside 64 bits,
+// so that comparing values compares the numbers whatever their leading zeros.
+std::uint64_t IssueValue(std::string_view digits) {
+    const auto oneByOne = [](std::string_view text) {
+        std::uint64_t value = 0;
+        for (const char c : text)
+            value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        return value;
     };
-    a = trim(a);
-    b = trim(b);
-    if (a.size() != b.size())
-        return a.size() < b.size() ? -1 : 1;
-    return a < b ? -1 : a > b ? 1 : 0;
+    if (std::endian::native != std::endian::little || digits.size() < 8 || digits.size() > 15)
+        return oneByOne(digits);
+    // Eight digits at a time, within a word, rather than one long chain of multiplications: the
+    // last eight, and the ones before them behind zeros.
+    constexpr std::uint64_t kZeros = 0x3030303030303030u;
+    const auto eight = [](std::uint64_t v) {  // the first digit in the lowest byte
+        v -= kZeros;
+        v = v * 10 + (v >> 8);                                            // pairs
+        return ((v & 0x000000FF000000FFu) * (100 + (1000000ull << 32)) +  // quads, then all
+                ((v >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32))) >>
+               32;
+    };
+    const auto word = [&](std::size_t at) {
+        std::uint64_t v = 0;
+        std::memcpy(&v, digits.data() + at, sizeof v);
+        return v;
+    };
+    const std::size_t before = digits.size() - 8;
+    const std::uint64_t high =
+        before == 0 ? 0 : eight(word(0) << (8 * (8 - before)) | kZeros >> (8 * before));
+    return high * 100000000u + eight(word(before));
+}
+
+// An issue number as the file wrote it, from its value and its width.
+std::string IssueText(std::uint64_t value, std::size_t width) {
+    std::string text = std::to_string(value);
+    if (text.size() < width)
+        text.insert(0, width - text.size(), '0');
+    return text;
 }
 
 // Follows the issue numbers (or else the dates) of the lines: they must run one way throughout.
 class OrderCheck {
   public:
-    // The problem at `line`, if its key breaks the order so far.
-    std::optional<Problem> Add(const DrawLine& line) {
+    // The problem at `line`, if its key breaks the order so far; `issue` is its issue number's
+    // IssueValue.
+    std::optional<Problem> Add(const DrawLine& line, std::uint64_t issue) {
         if (!source_) {
             source_ = !line.issue.empty() ? HistoryRead::OrderSource::kIssue
                       : line.date != 0    ? HistoryRead::OrderSource::kDate
                                           : HistoryRead::OrderSource::kAssumed;
         }
-        std::string key;
-        int step = 0;
-        if (*source_ == HistoryRead::OrderSource::kIssue && !line.issue.empty()) {
-            key = line.issue;
-            step = previous_.empty() ? 0 : CompareIssues(previous_, key);
-        } else if (*source_ == HistoryRead::OrderSource::kDate && line.date != 0) {
-            key = DateText(line.date);
-            step = previous_.empty() ? 0 : CompareIssues(previous_, key);  // same-width digits
-        } else {
+        const bool byIssue = *source_ == HistoryRead::OrderSource::kIssue;
+        std::uint64_t key = 0;
+        if (byIssue && !line.issue.empty())
+            key = issue;
+        else if (*source_ == HistoryRead::OrderSource::kDate && line.date != 0)
+            key = static_cast<std::uint64_t>(line.date);  // yyyymmdd: in the order of the days
+        else
             return std::nullopt;
+        if (seen_ && key != previous_) {
+            const bool up = previous_ < key;
+            if (!order_) {
+                order_ = up ? Order::kOldestFirst : Order::kNewestFirst;
+            } else if (up != (*order_ == Order::kOldestFirst)) {
+                return Problem{*order_ == Order::kOldestFirst ? ProblemKind::kOutOfOrderOldest
+                                                              : ProblemKind::kOutOfOrderNewest,
+                               {},
+                               line.line,
+                               {byIssue ? line.issue : DateText(line.date),
+                                byIssue ? IssueText(previous_, previousWidth_)
+                                        : DateText(static_cast<int>(previous_))}};
+            }
         }
-        if (step != 0 && !order_) {
-            order_ = step < 0 ? Order::kOldestFirst : Order::kNewestFirst;
-        } else if (step != 0 && (step < 0) != (*order_ == Order::kOldestFirst)) {
-            return Problem{*order_ == Order::kOldestFirst ? ProblemKind::kOutOfOrderOldest
-                                                          : ProblemKind::kOutOfOrderNewest,
-                           {},
-                           line.line,
-                           {key, previous_}};
-        }
+        seen_ = true;
         previous_ = key;
+        previousWidth_ = line.issue.size();
         return std::nullopt;
     }
 
@@ -83,18 +117,22 @@ class OrderCheck {
   private:
     std::optional<HistoryRead::OrderSource> source_;
     std::optional<Order> order_;
-    std::string previous_;
+    bool seen_ = false;
+    std::uint64_t previous_ = 0;
+    std::size_t previousWidth_ = 0;  // of its issue number, which the message writes as the file
 };
 
 // Follows the issue numbers from line to line: a repeat of the line before with the same draw
 // is counted once, with another draw refused; numbers left out are counted.
 class IssueCheck {
   public:
-    // Whether to count `line`; sets `problem` when it contradicts the line before.
-    bool Add(const DrawLine& line, HistoryRead& read, std::optional<Problem>& problem) {
+    // Whether to count `line`, whose issue number has the IssueValue `number`; sets `problem`
+    // when it contradicts the line before.
+    bool Add(const DrawLine& line, std::uint64_t number, HistoryRead& read,
+             std::optional<Problem>& problem) {
         if (line.issue.empty())
             return true;
-        if (!previous_.empty() && CompareIssues(previous_, line.issue) == 0) {
+        if (seen_ && previous_ == number) {
             if (line.draw != draw_) {
                 problem = Problem{ProblemKind::kSameIssueTwoDraws,
                                   {},
@@ -106,38 +144,32 @@ class IssueCheck {
             }
             return false;
         }
-        if (!previous_.empty())
-            CountMissing(previous_, line.issue, read);
-        previous_ = line.issue;
+        if (seen_)
+            CountMissing(previous_, number, line.issue.size(), read);
+        seen_ = true;
+        previous_ = number;
         draw_ = line.draw;
         line_ = line.line;
         return true;
     }
 
   private:
-    static void CountMissing(const std::string& before, const std::string& after,
+    // `width`: the digits of the later number, which the missing ones are written with.
+    static void CountMissing(std::uint64_t a, std::uint64_t b, std::size_t width,
                              HistoryRead& read) {
-        // At most 15 digits: well inside 64 bits.
-        const std::uint64_t a = std::stoull(before);
-        const std::uint64_t b = std::stoull(after);
-        if (a / 1000 != b / 1000)
-            return;  // a new year starts its numbers again
         const std::uint64_t low = std::min(a, b);
         const std::uint64_t high = std::max(a, b);
-        if (high - low < 2)
-            return;
+        if (high - low < 2 || a / 1000 != b / 1000)
+            return;  // none left out, or a new year that starts its numbers again
         read.missingIssues += high - low - 1;
         // As the file runs: upwards when it lists the oldest first, else downwards.
         for (std::uint64_t i = 1; i < high - low && read.firstMissing.size() < HistoryRead::kListed;
-             ++i) {
-            std::string number = std::to_string(a < b ? a + i : a - i);
-            if (number.size() < after.size())
-                number.insert(0, after.size() - number.size(), '0');
-            read.firstMissing.push_back(number);
-        }
+             ++i)
+            read.firstMissing.push_back(IssueText(a < b ? a + i : a - i, width));
     }
 
-    std::string previous_;
+    bool seen_ = false;
+    std::uint64_t previous_ = 0;
     Draw draw_{};
     std::uint64_t line_ = 0;
 };
@@ -184,9 +216,40 @@ bool ShuffleTest(std::vector<DrawCode> shuffled, const AnalysisOptions& options,
     return true;
 }
 
-// The draws as they are read, scored at once when the history runs oldest first. Until the
-// order is known, and throughout a history that runs newest first, they wait, two bytes each,
-// to be scored in reverse at the end.
+// Hit bits of predictions, half a byte each, in blocks: growing never copies, and a block is
+// freed as soon as it has been walked back.
+class HitStore {
+  public:
+    void Push(unsigned hit) {
+        const std::size_t block = static_cast<std::size_t>(count_ / kPerBlock);
+        if (block == blocks_.size())
+            blocks_.push_back(std::make_unique<std::uint8_t[]>(kBlockBytes));
+        blocks_[block][count_ % kPerBlock / 2] |=
+            static_cast<std::uint8_t>((hit & 7u) << (count_ % 2 * 4));
+        ++count_;
+    }
+    std::uint64_t Count() const { return count_; }
+    unsigned At(std::uint64_t at) const {
+        const unsigned byte = blocks_[static_cast<std::size_t>(at / kPerBlock)][at % kPerBlock / 2];
+        return byte >> (at % 2 * 4) & 7u;
+    }
+    // Frees the block of `at` once it is the first of its block: walking back, it is done.
+    void DoneDownTo(std::uint64_t at) {
+        if (at % kPerBlock == 0)
+            blocks_[static_cast<std::size_t>(at / kPerBlock)].reset();
+    }
+
+  private:
+    static constexpr std::size_t kBlockBytes = 1 << 16;
+    static constexpr std::uint64_t kPerBlock = 2 * kBlockBytes;
+    std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
+    std::uint64_t count_ = 0;
+};
+
+// The draws as they are read, scored at once when the history runs oldest first. A history that
+// runs newest first is scored as it is read too, each prediction from the two draws after it in
+// the file, and only its hit bits wait, half a byte each, to be counted oldest first at the end.
+// Until the order is known the draws wait, two bytes each.
 class Collector {
   public:
     explicit Collector(const AnalysisOptions& options)
@@ -196,9 +259,13 @@ class Collector {
         const DrawCode code = table_.code[static_cast<std::size_t>(
             (draw[0] - '0') * 100 + (draw[1] - '0') * 10 + (draw[2] - '0'))];
         const int year = options_.byYear ? date / 10000 : 0;
-        if (streaming_) {
-            Score(code, year, draw);
-            return;
+        switch (mode_) {
+            case Mode::kOldestFirst:
+                return Score(code, year, draw);
+            case Mode::kNewestFirst:
+                return ScoreBackwards(code, year, draw);
+            case Mode::kUndecided:
+                break;
         }
         waiting_.push_back(code);
         if (options_.keepDraws)
@@ -212,38 +279,47 @@ class Collector {
 
     // The history runs oldest first: what waited is scored, and the rest as it comes.
     void OldestFirst() {
-        if (streaming_)
-            return;
-        streaming_ = true;
-        std::size_t at = 0;
-        for (const auto& [year, count] : years_) {
-            for (std::uint64_t i = 0; i < count; ++i, ++at)
-                Score(waiting_[at], year, options_.keepDraws ? draws_[at] : Draw{});
-        }
-        for (; at < waiting_.size(); ++at)
-            Score(waiting_[at], 0, options_.keepDraws ? draws_[at] : Draw{});
-        Release();
+        if (mode_ == Mode::kUndecided)
+            Decide(Mode::kOldestFirst);
+    }
+    // The history runs newest first: what waited is scored backwards, and the rest as it comes.
+    void NewestFirst() {
+        if (mode_ == Mode::kUndecided)
+            Decide(Mode::kNewestFirst);
     }
 
-    std::uint64_t Draws() const { return score_.Draws() + waiting_.size(); }
+    std::uint64_t Draws() const { return score_.Draws() + waiting_.size() + backwards_; }
 
-    // Scores what waits, newest first, so oldest first; false when cancelled.
-    bool NewestFirst(const ProgressCallback& progress) {
-        const std::uint64_t total = waiting_.size();
-        auto year = years_.rbegin();
-        std::uint64_t leftInYear = year != years_.rend() ? year->second : 0;
+    // Counts the hits of a history that runs newest first, oldest first; false when cancelled.
+    bool FinishNewestFirst(const ProgressCallback& progress) {
+        NewestFirst();
+        const std::uint64_t total = backwards_;
+        const std::uint64_t predictions = hits_.Count();
+        auto run = runs_.rbegin();
+        std::uint64_t leftInRun = 0;
+        int year = 0;
         for (std::uint64_t done = 0; done < total; ++done) {
             if (progress && done % kScoreCheckEvery == 0 &&
                 !progress({Progress::Stage::kScoring, done, total}))
                 return false;
-            const std::size_t at = static_cast<std::size_t>(total - 1 - done);
-            while (year != years_.rend() && leftInYear == 0 && ++year != years_.rend())
-                leftInYear = year->second;
-            Score(waiting_[at], year != years_.rend() ? year->first : 0,
-                  options_.keepDraws ? draws_[at] : Draw{});
-            --leftInYear;
+            if (done < total - predictions) {
+                score_.AddOpening();
+                continue;
+            }
+            const std::uint64_t at = total - 1 - done;
+            if (leftInRun == 0) {
+                year = run->first;
+                leftInRun = run->second;
+                ++run;
+            }
+            score_.AddScored(hits_.At(at), year);
+            --leftInRun;
+            hits_.DoneDownTo(at);
         }
-        Release();
+        // What was kept for the shuffles and the tests, oldest first.
+        std::reverse(scored_.begin(), scored_.end());
+        std::reverse(kept_.begin(), kept_.end());
+        runs_ = {};
         return true;
     }
 
@@ -252,29 +328,75 @@ class Collector {
     std::vector<Draw>& Kept() { return kept_; }
 
   private:
-    void Score(DrawCode code, int year, const Draw& draw) {
-        score_.Add(code, year);
+    enum class Mode { kUndecided, kOldestFirst, kNewestFirst };
+
+    void Decide(Mode mode) {
+        if (mode_ != Mode::kUndecided)
+            return;
+        mode_ = mode;
+        std::size_t at = 0;
+        const auto take = [&](int year) {
+            const Draw draw = options_.keepDraws ? draws_[at] : Draw{};
+            if (mode == Mode::kOldestFirst)
+                Score(waiting_[at], year, draw);
+            else
+                ScoreBackwards(waiting_[at], year, draw);
+        };
+        for (const auto& [year, count] : years_) {
+            for (std::uint64_t i = 0; i < count; ++i, ++at)
+                take(year);
+        }
+        for (; at < waiting_.size(); ++at)
+            take(0);
+        waiting_ = {};
+        draws_ = {};
+        years_ = {};
+    }
+
+    void Keep(DrawCode code, const Draw& draw) {
         if (options_.shuffles > 0)
             scored_.push_back(code);
         if (options_.keepDraws)
             kept_.push_back(draw);
     }
 
-    void Release() {
-        waiting_ = {};
-        draws_ = {};
-        years_ = {};
+    void Score(DrawCode code, int year, const Draw& draw) {
+        score_.Add(code, year);
+        Keep(code, draw);
+    }
+
+    // `code` is the draw before the two read last: with them it makes the prediction that the
+    // first of them, the later draw, scores.
+    void ScoreBackwards(DrawCode code, int year, const Draw& draw) {
+        Keep(code, draw);
+        if (backwards_ >= 2) {
+            hits_.Push(HitOf(table_, code, newer_[1], newer_[0]));
+            // The prediction belongs to the year of the draw it scores.
+            if (runs_.empty() || runs_.back().first != newerYears_[0])
+                runs_.emplace_back(newerYears_[0], 0);
+            ++runs_.back().second;
+        }
+        newer_ = {newer_[1], code};
+        newerYears_ = {newerYears_[1], year};
+        ++backwards_;
     }
 
     const AnalysisOptions& options_;
     const PredictionTable& table_ = Predictions();
     HistoryScore score_;
-    bool streaming_ = false;
+    Mode mode_ = Mode::kUndecided;
     std::vector<DrawCode> waiting_;
     std::vector<Draw> draws_;                           // with keepDraws only
     std::vector<std::pair<int, std::uint64_t>> years_;  // of what waits: each year's draws
-    std::vector<DrawCode> scored_;                      // for the shuffles
-    std::vector<Draw> kept_;                            // with keepDraws, as scored
+    // Newest first: the draws read, the last two of them (the later first) and their years, the
+    // hit bits in the order of the file and the years of the predictions, as runs in that order.
+    std::uint64_t backwards_ = 0;
+    std::array<DrawCode, 2> newer_{};
+    std::array<int, 2> newerYears_{};
+    HitStore hits_;
+    std::vector<std::pair<int, std::uint64_t>> runs_;
+    std::vector<DrawCode> scored_;  // for the shuffles
+    std::vector<Draw> kept_;        // with keepDraws, as scored
 };
 
 AnalysisResult Finish(Collector& draws, const AnalysisOptions& options,
@@ -289,7 +411,7 @@ AnalysisResult Finish(Collector& draws, const AnalysisOptions& options,
         return result;
     }
     if (result.read.order == Order::kNewestFirst) {
-        if (!draws.NewestFirst(progress)) {
+        if (!draws.FinishNewestFirst(progress)) {
             result.status = AnalysisResult::Status::kCancelled;
             return result;
         }
@@ -323,17 +445,22 @@ AnalysisResult Analyse(const Source& source, const std::string& name,
     Collector draws(options);
     if (options.order == Order::kOldestFirst)
         draws.OldestFirst();
+    else if (options.order == Order::kNewestFirst)
+        draws.NewestFirst();
     OrderCheck order;
     IssueCheck issues;
     std::optional<Problem> problem;
     HistoryReader reader(
         [&](const DrawLine& line) {
-            if (problem || !issues.Add(line, result.read, problem))
+            const std::uint64_t issue = IssueValue(line.issue);
+            if (problem || !issues.Add(line, issue, result.read, problem))
                 return;
             if (!options.order) {
-                problem = order.Add(line);
+                problem = order.Add(line, issue);
                 if (order.Found() == Order::kOldestFirst || order.Unordered())
                     draws.OldestFirst();
+                else if (order.Found() == Order::kNewestFirst)
+                    draws.NewestFirst();
             }
             if (options.byYear && line.date == 0)
                 problem = Problem{ProblemKind::kNoDateForYear, {}, line.line, {}};

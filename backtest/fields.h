@@ -6,6 +6,8 @@
 // Excel's ="012" (which keeps leading zeros) is the text between its quotes.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,10 +21,47 @@ Separators SeparatorsOf(std::string_view line);
 
 // The fields of `line`, empty trailing fields dropped; false when its quotes are broken.
 bool SplitFields(std::string_view line, Separators separators, std::vector<std::string>& fields);
+// The same without a string per field, for the reader's every line: each field is a view into
+// `line`, or into `store` for a quoted field whose text the quotes change. The views last while
+// both do and `store` is not touched.
+bool SplitFields(std::string_view line, Separators separators,
+                 std::vector<std::string_view>& fields, std::string& store);
 
-bool IsDigit(char c);
-bool IsOneDigit(std::string_view field);
-bool IsThreeDigits(std::string_view field);
+// The same for the common line that holds no quote, faster: false, the fields left unusable,
+// when it holds one after all (SplitFields reads it then).
+bool SplitPlainFields(std::string_view line, Separators separators,
+                      std::vector<std::string_view>& fields);
+
+inline bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Whether `text` is decimal digits alone (true when empty), eight at a time: a byte is a digit
+// when both it and it plus 6 have 3 for their high half.
+inline bool AllDigits(std::string_view text) {
+    constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0u;
+    constexpr std::uint64_t kThrees = 0x3030303030303030u;
+    std::size_t at = 0;
+    for (; at + sizeof(std::uint64_t) <= text.size(); at += sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        if ((word & kHigh) != kThrees || ((word + 0x0606060606060606u) & kHigh) != kThrees)
+            return false;
+    }
+    for (; at < text.size(); ++at) {
+        if (!IsDigit(text[at]))
+            return false;
+    }
+    return true;
+}
+
+inline bool IsOneDigit(std::string_view field) {
+    return field.size() == 1 && IsDigit(field[0]);
+}
+
+inline bool IsThreeDigits(std::string_view field) {
+    return field.size() == 3 && IsDigit(field[0]) && IsDigit(field[1]) && IsDigit(field[2]);
+}
 
 // Whether the line holds a word, as a header does: an ASCII letter or a character of another
 // script, but not full-width digits or punctuation (a broken draw, not a header). Bytes that are

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "backtest/quoted_line.h"
@@ -72,8 +73,20 @@ bool IsOneOf(const std::array<std::string_view, N>& names, std::string_view name
     return std::ranges::find(names, Normalised(name)) != names.end();
 }
 
+// The shortest date, 2024-1-1.
+constexpr std::size_t kShortestDate = 8;
+
+// Whether `field` may hold a date: long enough, and the year's four digits followed by "-", "/",
+// "." or the first byte of "年".
+bool MayBeDate(std::string_view field) {
+    if (field.size() < kShortestDate)
+        return false;
+    const char fifth = field[4];
+    return fifth == '-' || fifth == '/' || fifth == '.' || fifth == '\xE5';
+}
+
 bool IsIssue(std::string_view field, std::size_t shortest = 5) {
-    return field.size() >= shortest && field.size() <= 15 && std::ranges::all_of(field, IsDigit);
+    return field.size() >= shortest && field.size() <= 15 && AllDigits(field);
 }
 
 // The parts of --column: one column, or three joined by commas.
@@ -143,6 +156,8 @@ std::string ColumnNumber(std::size_t fromZero) {
 }  // namespace
 
 int ParseDate(std::string_view field) {
+    if (!MayBeDate(field))
+        return 0;
     std::size_t at = 0;
     const std::optional<int> year = Number(field, at, 4);
     if (!year || at != 4 || *year < 1900)
@@ -177,8 +192,15 @@ bool HistoryReader::Feed(std::string_view bytes) {
     const bool decoded = decoder_.Feed(bytes, decoded_);
     TakeText(decoded_);
     if (!decoded && !error_)
-        error_ = decoder_.Error();
+        TakeDecoderError();
     return !error_;
+}
+
+// The decoder stopped where the text turned so far ends: on the line after the last whole one.
+void HistoryReader::TakeDecoderError() {
+    error_ = decoder_.Error();
+    if (error_->line != 0)
+        error_->line = line_ + 1;
 }
 
 void HistoryReader::TakeText(std::string_view bytes) {
@@ -198,7 +220,8 @@ void HistoryReader::TakeText(std::string_view bytes) {
         }
         bytes.remove_prefix(newline + 1);
         if (pending_.empty()) {
-            TakeLine(piece);
+            if (!TakePlainLine(piece))
+                TakeLine(piece);
         } else {
             pending_.append(piece);
             TakeLine(pending_);
@@ -214,7 +237,7 @@ bool HistoryReader::Finish() {
     const bool decoded = decoder_.Finish(decoded_);
     TakeText(decoded_);
     if (!decoded && !error_)
-        error_ = decoder_.Error();
+        TakeDecoderError();
     if (!error_ && !pending_.empty()) {
         TakeLine(pending_);
         pending_.clear();
@@ -243,7 +266,7 @@ void HistoryReader::TakeLine(std::string_view line) {
     if (!headerDone_) {
         // Before the first draw: titles, then perhaps a header, told by the line after them.
         const Separators own = SeparatorsOf(line);
-        if (!SplitFields(line, own, fields_))
+        if (!SplitFields(line, own, fields_, fieldStore_))
             return Fail(ProblemKind::kBadQuotes, {QuoteLine(line)});
         if (Candidates().empty() && HasWord(line)) {
             std::vector<std::string> held;
@@ -271,7 +294,7 @@ void HistoryReader::TakeLine(std::string_view line) {
         footer_.push_back({line_, std::string(line)});
         return;
     }
-    if (!SplitFields(line, separators_, fields_))
+    if (!SplitFields(line, separators_, fields_, fieldStore_))
         return Fail(ProblemKind::kBadQuotes, {QuoteLine(line)});
 
     DrawLine out;
@@ -286,7 +309,7 @@ void HistoryReader::TakeLine(std::string_view line) {
                IsIssue(fields_.front())) {
         out.issue = fields_.front();
     }
-    for (const std::string& field : fields_) {
+    for (const std::string_view field : fields_) {
         if ((out.date = ParseDate(field)) != 0)
             break;
     }
@@ -301,6 +324,73 @@ void HistoryReader::TakeLine(std::string_view line) {
             {Describe(fixed_), QuoteLine(bad.text)});
     }
     onDraw_(out);
+}
+
+// What TakeLine does with the line of most histories, in fewer steps: past the header, with the
+// draw's columns known and no footer waiting, a line that starts with a digit, holds no quote
+// and has its draw where it should be. Any other line is left to TakeLine, nothing changed.
+bool HistoryReader::TakePlainLine(std::string_view line) {
+    if (!headerDone_ || fixed_.empty() || !footer_.empty())
+        return false;
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    // A digit first: neither blank, nor comment, nor footer (IsFooter), and no blank to skip.
+    if (line.empty() || !IsDigit(line.front()) || !SplitPlainFields(line, separators_, fields_))
+        return false;
+    DrawLine& out = plain_;
+    std::optional<std::size_t> drawColumn;
+    if (fixed_.size() == 1) {
+        const std::size_t column = fixed_.front();
+        if (column >= fields_.size())
+            return false;
+        // The digits straight into the draw: three together, the common case, else FieldDraw.
+        const std::string_view field = fields_[column];
+        if (IsThreeDigits(field)) {
+            out.draw[0] = field[0];
+            out.draw[1] = field[1];
+            out.draw[2] = field[2];
+        } else if (const std::optional<Draw> draw = FieldDraw(field)) {
+            out.draw = *draw;
+        } else {
+            return false;
+        }
+        drawColumn = column;
+    } else {
+        for (std::size_t i = 0; i < 3; ++i) {
+            if (fixed_[i] >= fields_.size() || !IsOneDigit(fields_[fixed_[i]]))
+                return false;
+            out.draw[i] = fields_[fixed_[i]][0];
+        }
+    }
+    out.line = ++line_;
+    std::string_view issue;
+    if (issueColumn_) {
+        if (*issueColumn_ < fields_.size() && IsIssue(fields_[*issueColumn_], 1))
+            issue = fields_[*issueColumn_];
+    } else if (!rowNumberFirst_ && !fields_.empty() && drawColumn != 0 &&
+               IsIssue(fields_.front())) {
+        issue = fields_.front();
+    }
+    // Issue numbers mostly keep their width: the digits go over the last ones, as two words
+    // when there are eight or more (the first eight and the last eight), which is how the
+    // analysis reads them, so that its loads are served straight from these stores.
+    constexpr std::size_t kWord = sizeof(std::uint64_t);
+    if (issue.size() != out.issue.size()) {
+        out.issue.assign(issue);
+    } else if (issue.size() >= kWord) {
+        std::memcpy(out.issue.data(), issue.data(), kWord);
+        std::memcpy(out.issue.data() + issue.size() - kWord, issue.data() + issue.size() - kWord,
+                    kWord);
+    } else {
+        std::copy(issue.begin(), issue.end(), out.issue.begin());
+    }
+    out.date = 0;
+    for (const std::string_view field : fields_) {
+        if (MayBeDate(field) && (out.date = ParseDate(field)) != 0)
+            break;
+    }
+    onDraw_(out);
+    return true;
 }
 
 // A line a site writes under its draws: a sum, the source, the count.
@@ -326,7 +416,7 @@ bool HistoryReader::TakeHeldHeader() {
     const Held held = *header_line_;
     const std::uint64_t here = std::exchange(line_, held.line);
     separators_ = SeparatorsOf(held.text);
-    SplitFields(held.text, separators_, fields_);
+    SplitFields(held.text, separators_, fields_, fieldStore_);
     const bool taken = TakeHeader();
     line_ = here;
     return taken;
@@ -337,7 +427,7 @@ bool HistoryReader::TakeDraw(DrawLine& out, std::optional<std::size_t>& drawColu
     if (fixed_.size() == 1) {
         const std::size_t column = fixed_.front();
         const std::string_view field =
-            column < fields_.size() ? std::string_view(fields_[column]) : std::string_view();
+            column < fields_.size() ? fields_[column] : std::string_view();
         const std::optional<Draw> draw = FieldDraw(field);
         if (!draw) {
             Fail(ProblemKind::kNoDrawInColumn, {Describe(fixed_), QuoteLine(line)});
@@ -442,7 +532,7 @@ bool HistoryReader::TakeColumnOption() {
 }
 
 bool HistoryReader::TakeHeader() {
-    header_ = fields_;
+    header_.assign(fields_.begin(), fields_.end());
     excluded_.assign(header_.size(), false);
     // Each way the header may name the draw: one column, or three of one digit each.
     std::vector<std::vector<std::size_t>> named;

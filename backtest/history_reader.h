@@ -103,6 +103,7 @@ class HistoryReader {
 
     void TakeText(std::string_view text);
     void TakeLine(std::string_view line);
+    bool TakePlainLine(std::string_view line);
     bool TakeHeader();
     bool TakeHeldHeader();
     bool IsFooter(std::string_view line) const;
@@ -116,7 +117,8 @@ class HistoryReader {
 
     std::function<void(const DrawLine&)> onDraw_;
     std::string column_;
-    TextDecoder decoder_;
+    TextDecoder decoder_{false};  // the lines are counted here
+    void TakeDecoderError();
     std::string decoded_;  // of the current piece
     std::string pending_;  // the start of a line whose end has not come yet
     std::uint64_t line_ = 0;
@@ -129,13 +131,15 @@ class HistoryReader {
     std::vector<Held> footer_;         // footer lines, skipped if no draw follows them
     std::vector<SkippedLine> skipped_;
     Separators separators_ = Separators::kBlanks;
-    std::vector<std::string> fields_;         // of the current line
+    std::vector<std::string_view> fields_;    // of the current line: into it or fieldStore_
+    std::string fieldStore_;                  // quoted fields whose quotes change their text
     std::vector<std::string> header_;         // the header's names; empty without one
     std::vector<bool> excluded_;              // columns the header marks as never the draw
     std::vector<std::size_t> fixed_;          // the draw's columns, counted from 0, when known
     std::optional<std::size_t> issueColumn_;  // as the header names it
     bool rowNumberFirst_ = false;             // the header's first column counts the rows
     std::optional<ColumnChoice> choice_;
+    DrawLine plain_;  // the draw of the line TakePlainLine reads
     std::optional<Problem> error_;
 };
 

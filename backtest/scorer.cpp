@@ -124,8 +124,18 @@ KindSummary Tested(std::uint64_t hits, std::uint64_t predictions, std::uint64_t 
 
 Scorer::Scorer(std::size_t tracePoints) : table_(&Predictions()), trace_(tracePoints) {}
 
+std::array<std::uint64_t, kKindCount> Scorer::Hits() const {
+    std::array<std::uint64_t, kKindCount> hits{};
+    for (std::size_t k = 0; k < kKindCount; ++k) {
+        for (std::size_t hit = 0; hit < 8; ++hit)
+            hits[k] +=
+                (static_cast<unsigned>(table_->kindHits[hit]) >> k & 1u) != 0 ? byHit_[hit] : 0;
+    }
+    return hits;
+}
+
 TracePoint Scorer::Totals() const {
-    return {predictions_, hits_};
+    return {predictions_, Hits()};
 }
 
 std::vector<TracePoint> Scorer::Trace() const {
@@ -135,13 +145,8 @@ std::vector<TracePoint> Scorer::Trace() const {
 std::array<double, kKindCount> ZOf(const std::vector<DrawCode>& draws) {
     const PredictionTable& table = Predictions();
     std::array<std::uint64_t, 8> byHit{};  // predictions by which of the three hit
-    for (std::size_t i = 2; i < draws.size(); ++i) {
-        const auto& sets = table.sets[(draws[i - 2] >> kDigitBits) * PredictionTable::kSums +
-                                      (draws[i - 1] >> kDigitBits)];
-        const unsigned drawn = draws[i] & kDigitMask;
-        ++byHit[((sets[0] & drawn) != 0 ? 1u : 0u) | ((sets[1] & drawn) != 0 ? 2u : 0u) |
-                ((sets[2] & drawn) != 0 ? 4u : 0u)];
-    }
+    for (std::size_t i = 2; i < draws.size(); ++i)
+        ++byHit[HitOf(table, draws[i - 2], draws[i - 1], draws[i])];
     const std::uint64_t predictions = draws.size() >= 2 ? draws.size() - 2 : 0;
     std::array<double, kKindCount> z{};
     for (std::size_t k = 0; k < kKindCount; ++k) {
@@ -158,9 +163,10 @@ Summary Scorer::Summarise() const {
     s.draws = seen_ + predictions_;
     s.predictions = predictions_;
     std::vector<double> logP;
+    const std::array<std::uint64_t, kKindCount> hits = Hits();
     for (std::size_t i = 0; i < kKindCount; ++i) {
         KindSummary& k = s.kinds[i];
-        k = Tested(hits_[i], predictions_, table_->chanceMilli[i]);
+        k = Tested(hits[i], predictions_, table_->chanceMilli[i]);
         k.longestMissRun = longestMissRun_[i];
         logP.push_back(k.logP);
     }
@@ -232,29 +238,54 @@ void JudgeHalves(std::array<KindSummary, kKindCount>& kinds) {
     }
 }
 
-void HistoryScore::Add(DrawCode draw, int year) {
-    ++draws_;
-    const int hit = scorer_.AddCode(draw);
-    if (hit < 0)
-        return;
-    const std::uint64_t at = predictions_++;
-    const std::size_t block = static_cast<std::size_t>(at / (2 * kBlock));
-    if (block == hits_.size())
-        hits_.push_back(std::make_unique<std::uint8_t[]>(kBlock));
-    hits_[block][at / 2 % kBlock] |= static_cast<std::uint8_t>(hit << (at % 2 * 4));
-    if (year != 0) {
-        if (years_.empty() || years_.back().year != year)
-            years_.push_back({year});
-        YearCount& y = years_.back();
-        ++y.predictions;
-        const std::uint8_t kinds = Predictions().kindHits[static_cast<std::size_t>(hit)];
-        for (std::size_t i = 0; i < kKindCount; ++i)
-            y.hits[i] += static_cast<unsigned>(kinds) >> i & 1u;
+void Scorer::AddHits(std::span<const std::uint8_t> hits) {
+    std::array<std::uint64_t, kKindCount> run = missRun_;
+    std::array<std::uint64_t, kKindCount> longest = longestMissRun_;
+    for (const std::uint8_t hit : hits) {
+        ++predictions_;
+        ++byHit_[hit & 7u];
+        const unsigned kinds = table_->kindHits[hit & 7u];
+        for (std::size_t i = 0; i < kKindCount; ++i) {
+            const std::uint64_t kindHit = kinds >> i & 1u;
+            run[i] = (run[i] + 1) * (1 - kindHit);
+            longest[i] = std::max(longest[i], run[i]);
+        }
+        if (trace_.Wants(predictions_))
+            trace_.Add(Totals());
     }
+    missRun_ = run;
+    longestMissRun_ = longest;
 }
 
-Summary HistoryScore::Finish() const {
+void HistoryScore::AddBlock() {
+    hits_.push_back(std::make_unique<std::uint8_t[]>(kBlock));
+}
+
+void HistoryScore::CountYear(unsigned hit, int year) {
+    if (years_.empty() || years_.back().year != year)
+        years_.push_back({year});
+    YearCount& y = years_.back();
+    ++y.predictions;
+    const std::uint8_t kinds = table_->kindHits[hit & 7u];
+    for (std::size_t i = 0; i < kKindCount; ++i)
+        y.hits[i] += static_cast<unsigned>(kinds) >> i & 1u;
+}
+
+Summary HistoryScore::Finish() {
+    scorer_ = Scorer(tracePoints_);
+    std::array<std::uint8_t, 4096> unpacked{};
+    for (std::uint64_t at = 0; at < predictions_;) {
+        const std::size_t n =
+            static_cast<std::size_t>(std::min<std::uint64_t>(unpacked.size(), predictions_ - at));
+        for (std::size_t i = 0; i < n; ++i, ++at) {
+            const std::uint8_t byte =
+                hits_[static_cast<std::size_t>(at / (2 * kBlock))][at / 2 % kBlock];
+            unpacked[i] = static_cast<std::uint8_t>(byte >> (at % 2 * 4) & 7u);
+        }
+        scorer_.AddHits(std::span(unpacked).first(n));
+    }
     Summary s = scorer_.Summarise();
+    s.draws = draws_;
     if (s.predictions == 0)
         return s;
     // Predictions 0 .. P-1; the earlier half is the first P / 2.
@@ -308,9 +339,10 @@ Summary ScoreHistory(const std::vector<Draw>& draws, std::size_t tracePoints,
     HistoryScore score(tracePoints);
     for (const Draw& d : draws)
         score.Add(CodeOf(d));
+    const Summary summary = score.Finish();
     if (trace != nullptr)
         *trace = score.Trace();
-    return score.Finish();
+    return summary;
 }
 
 }  // namespace backtest

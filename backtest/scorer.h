@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "backtest/binomial.h"
@@ -122,6 +123,17 @@ struct PredictionTable {
 // Built from banker::CalculateBankers on first use.
 const PredictionTable& Predictions();
 
+// Which of gold, silver and auxiliary (bits 0-2) the prediction from `previous` and `current`
+// finds in `drawn`.
+inline unsigned HitOf(const PredictionTable& table, DrawCode previous, DrawCode current,
+                      DrawCode drawn) {
+    const auto& sets =
+        table.sets[(previous >> kDigitBits) * PredictionTable::kSums + (current >> kDigitBits)];
+    const unsigned digits = drawn & kDigitMask;
+    return ((sets[0] & digits) != 0 ? 1u : 0u) | ((sets[1] & digits) != 0 ? 2u : 0u) |
+           ((sets[2] & digits) != 0 ? 4u : 0u);
+}
+
 inline DrawCode CodeOf(const Draw& d) {
     return Predictions()
         .code[static_cast<std::size_t>((d[0] - '0') * 100 + (d[1] - '0') * 10 + (d[2] - '0'))];
@@ -145,14 +157,8 @@ class Scorer {
     int AddCode(DrawCode next) {
         int hit = -1;
         if (seen_ >= 2) {
-            const PredictionTable& table = *table_;
-            const auto& sets = table.sets[(previous_ >> kDigitBits) * PredictionTable::kSums +
-                                          (current_ >> kDigitBits)];
-            const unsigned drawn = next & kDigitMask;
-            hit = static_cast<int>(((sets[0] & drawn) != 0 ? 1u : 0u) |
-                                   ((sets[1] & drawn) != 0 ? 2u : 0u) |
-                                   ((sets[2] & drawn) != 0 ? 4u : 0u));
-            Count(table.kindHits[static_cast<std::size_t>(hit)]);
+            hit = static_cast<int>(HitOf(*table_, previous_, current_, next));
+            AddHit(static_cast<unsigned>(hit));
         } else {
             ++seen_;
         }
@@ -160,32 +166,39 @@ class Scorer {
         current_ = next;
         return hit;
     }
+    // Counts a prediction whose hits are known already (bits 0-2, as AddCode returns them).
+    void AddHit(unsigned hit) { Count(hit & 7u); }
+    // The same for many predictions, one a byte, in a loop that keeps the runs in registers.
+    void AddHits(std::span<const std::uint8_t> hits);
     // The counts and tests of the whole history; the verdict needs the halves (HistoryScore).
     Summary Summarise() const;
     // The running totals kept for the chart, and the last.
     std::vector<TracePoint> Trace() const;
 
   private:
-    void Count(std::uint8_t kinds) {
+    void Count(unsigned hit) {
         ++predictions_;
+        ++byHit_[hit];
+        const unsigned kinds = table_->kindHits[hit];
         // Without branches: hits fall as chance has them, which no branch predictor foresees.
         for (std::size_t i = 0; i < kKindCount; ++i) {
-            const std::uint64_t hit = static_cast<std::uint64_t>(kinds) >> i & 1u;
-            hits_[i] += hit;
-            missRun_[i] = (missRun_[i] + 1) * (1 - hit);
+            const std::uint64_t kindHit = kinds >> i & 1u;
+            missRun_[i] = (missRun_[i] + 1) * (1 - kindHit);
             longestMissRun_[i] = std::max(longestMissRun_[i], missRun_[i]);
         }
         if (trace_.Wants(predictions_))
             trace_.Add(Totals());
     }
     TracePoint Totals() const;
+    // Each kind's hits so far.
+    std::array<std::uint64_t, kKindCount> Hits() const;
 
     const PredictionTable* table_;
     std::uint64_t seen_ = 0;  // draws, up to 2
     DrawCode previous_ = 0;
     DrawCode current_ = 0;
     std::uint64_t predictions_ = 0;
-    std::array<std::uint64_t, kKindCount> hits_{};
+    std::array<std::uint64_t, 8> byHit_{};  // predictions by which of the three hit
     std::array<std::uint64_t, kKindCount> missRun_{};
     std::array<std::uint64_t, kKindCount> longestMissRun_{};
     RateTrace trace_;
@@ -201,26 +214,54 @@ struct YearSummary {
 // years given, the counts of each year of the scored draws.
 class HistoryScore {
   public:
-    explicit HistoryScore(std::size_t tracePoints = 0) : scorer_(tracePoints) {}
+    explicit HistoryScore(std::size_t tracePoints = 0) : tracePoints_(tracePoints) {}
 
     // `year` of the draw, or 0 when years are not asked for.
-    void Add(DrawCode draw, int year = 0);
+    void Add(DrawCode draw, int year = 0) {
+        if (++draws_ > 2)
+            Record(HitOf(*table_, previous_, current_, draw), year);
+        previous_ = current_;
+        current_ = draw;
+    }
+    // The same for a history whose hits were found before it could be fed oldest first: one of
+    // its first two draws, which complete no prediction; then each later draw by its hits.
+    void AddOpening() { ++draws_; }
+    void AddScored(unsigned hit, int year = 0) {
+        ++draws_;
+        Record(hit, year);
+    }
     std::uint64_t Draws() const { return draws_; }
-    // The whole history, its halves and the verdict.
-    Summary Finish() const;
+    // The whole history, its halves and the verdict: the hit bits counted oldest first.
+    Summary Finish();
+    // The running totals for the chart; after Finish.
     std::vector<TracePoint> Trace() const { return scorer_.Trace(); }
     std::vector<YearSummary> Years() const;
 
   private:
     static constexpr std::size_t kBlock = 1 << 16;  // bytes of hit bits per block
+    void Record(unsigned hit, int year) {
+        const std::uint64_t at = predictions_++;
+        const auto block = static_cast<std::size_t>(at / (2 * kBlock));
+        if (block == hits_.size())
+            AddBlock();
+        hits_[block][at / 2 % kBlock] |= static_cast<std::uint8_t>(hit << (at % 2 * 4));
+        if (year != 0)
+            CountYear(hit, year);
+    }
+    void AddBlock();
+    void CountYear(unsigned hit, int year);
     struct YearCount {
         int year;
         std::uint64_t predictions = 0;
         std::array<std::uint64_t, kKindCount> hits{};
     };
 
-    Scorer scorer_;
+    std::size_t tracePoints_;
+    const PredictionTable* table_ = &Predictions();
+    Scorer scorer_;  // filled by Finish
     std::uint64_t draws_ = 0;
+    DrawCode previous_ = 0;  // the last two draws
+    DrawCode current_ = 0;
     std::uint64_t predictions_ = 0;
     // Blocks rather than one array: growing never copies, and the peak stays the size.
     std::vector<std::unique_ptr<std::uint8_t[]>> hits_;

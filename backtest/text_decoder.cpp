@@ -1,6 +1,7 @@
 #include "backtest/text_decoder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -18,6 +19,22 @@ bool StartsWith(std::string_view text, std::string_view start) {
 
 bool IsAscii(char c) {
     return static_cast<unsigned char>(c) < 0x80;
+}
+
+// How many bytes at the start of `s` are ASCII: a word at a time while they all are.
+std::size_t AsciiPrefix(std::string_view s) {
+    constexpr std::size_t kChunk = 4 * sizeof(std::uint64_t);
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    std::size_t at = 0;
+    for (; at + kChunk <= s.size(); at += kChunk) {
+        std::uint64_t words[4];
+        std::memcpy(words, s.data() + at, kChunk);
+        if (((words[0] | words[1] | words[2] | words[3]) & kHighBits) != 0)
+            break;
+    }
+    while (at < s.size() && IsAscii(s[at]))
+        ++at;
+    return at;
 }
 
 std::uint8_t Byte(std::string_view s, std::size_t i) {
@@ -74,7 +91,7 @@ std::size_t WholeCharacters(std::string_view s, std::size_t (*length)(std::strin
     cut = false;
     while (at < s.size()) {
         if (IsAscii(s[at])) {
-            ++at;
+            at += AsciiPrefix(s.substr(at));
             continue;
         }
         const std::size_t n = length(s.substr(at));
@@ -134,6 +151,17 @@ const char* TextDecoder::EncodingName() const {
 bool TextDecoder::Feed(std::string_view bytes, std::string& out) {
     if (error_)
         return false;
+    // Text that needs no turning goes straight out while nothing waits, not through held_.
+    if (held_.empty() &&
+        (stage_ == Stage::kAscii || (stage_ == Stage::kDecided && encoding_ == Encoding::kUtf8))) {
+        bool cut = false;
+        const std::size_t whole =
+            stage_ == Stage::kAscii ? AsciiPrefix(bytes) : WholeCharacters(bytes, &Utf8Length, cut);
+        Emit(bytes.substr(0, whole), out);
+        bytes.remove_prefix(whole);
+        if (bytes.empty())
+            return true;
+    }
     held_.append(bytes);
     return Decode(false, out);
 }
@@ -154,7 +182,8 @@ bool TextDecoder::Fail(ProblemKind kind, std::vector<std::string> args) {
 }
 
 void TextDecoder::Emit(std::string_view utf8, std::string& out) {
-    lines_ += static_cast<std::uint64_t>(std::ranges::count(utf8, '\n'));
+    if (countLines_)
+        lines_ += static_cast<std::uint64_t>(std::ranges::count(utf8, '\n'));
     out.append(utf8);
 }
 
@@ -162,8 +191,7 @@ bool TextDecoder::Decode(bool last, std::string& out) {
     if (stage_ == Stage::kStart && !DecideStart(last))
         return !error_;
     if (stage_ == Stage::kAscii) {
-        const auto first = std::ranges::find_if(held_, [](char c) { return !IsAscii(c); });
-        const auto ascii = static_cast<std::size_t>(first - held_.begin());
+        const std::size_t ascii = AsciiPrefix(held_);
         Emit(std::string_view(held_).substr(0, ascii), out);
         held_.erase(0, ascii);
         if (held_.empty())

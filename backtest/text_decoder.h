@@ -24,6 +24,10 @@ class TextDecoder {
 
     enum class Encoding { kUndecided, kUtf8, kUtf16Le, kUtf16Be, kGb18030 };
 
+    // `countLines` false leaves the lines to a caller that counts them as it splits them (the
+    // reader): a problem's line is then 1 unless it is of the whole file (0).
+    explicit TextDecoder(bool countLines = true) : countLines_(countLines) {}
+
     // Appends the UTF-8 of `bytes` to `out`, keeping the start of a character cut at the end
     // for the next piece. After the first problem it returns false and appends nothing more.
     bool Feed(std::string_view bytes, std::string& out);
@@ -46,8 +50,9 @@ class TextDecoder {
     enum class Stage { kStart, kAscii, kWindow, kDecided };
     Stage stage_ = Stage::kStart;
     Encoding encoding_ = Encoding::kUndecided;
-    std::string held_;         // bytes not turned yet
-    std::uint64_t lines_ = 0;  // line ends turned so far
+    std::string held_;  // bytes not turned yet
+    bool countLines_;
+    std::uint64_t lines_ = 0;  // line ends turned so far, when counted
     char16_t highSurrogate_ = 0;
     std::optional<Problem> error_;
 };

@@ -56,8 +56,9 @@ for name, args in cases:
 PY
 
 # The three ratios the backtest is held to, measured in one run on the same machine: a long
-# history against `wc -l` on the same file, its peak memory against a three-draw history's, and
-# 1000 shuffles of 100,000 draws against the long history's pass.
+# history against `wc -l` on the same file, its peak memory against a three-draw history's (in
+# either order: the same lines newest first too), and 1000 shuffles of 100,000 draws against the
+# long history's pass.
 /usr/bin/python3 - "$long" "$work/long.csv" <<'PY'
 import random, sys
 draws, path = int(sys.argv[1]), sys.argv[2]
@@ -68,6 +69,7 @@ with open(path, "w") as f:
         f.write("".join("%d,%03d\n" % (1000000000 + i, generator.randrange(1000))
                         for i in range(start, min(draws, start + 100000))))
 PY
+{ head -n 1 "$work/long.csv"; tail -n +2 "$work/long.csv" | tac; } > "$work/long-newest.csv"
 printf '123\n456\n789\n' > "$work/three.csv"
 /usr/bin/python3 tools/make_sample_history.py --draws 100000 --output "$work/shuffled.csv"
 echo
@@ -86,6 +88,7 @@ def measure(command):
 
 wc = measure(["wc", "-l", f"{work}/long.csv"])
 pass_ = measure([program, f"{work}/long.csv"])
+newest = measure([program, f"{work}/long-newest.csv"])
 three = measure([program, f"{work}/three.csv"])
 shuffle = measure([program, "--shuffle", "1000", f"{work}/shuffled.csv"])
 print(f"| measure | value | target |\n|---|---:|---:|")
@@ -95,6 +98,10 @@ print(f"| {long:,} draws: CPU / `wc -l` CPU | {pass_[1] / max(wc[1], 1e-3):.1f}x
       f"({pass_[1] * 1000:.0f} / {wc[1] * 1000:.0f} ms) | 15x |")
 print(f"| {long:,} draws: peak RSS - three draws' | {pass_[2] - three[2]:.1f} MiB "
       f"({pass_[2]:.1f} - {three[2]:.1f}) | 10 MB |")
+print(f"| {long:,} draws newest first: peak RSS - three draws' | {newest[2] - three[2]:.1f} MiB "
+      f"({newest[2]:.1f} - {three[2]:.1f}) | 10 MB |")
+print(f"| {long:,} draws newest first: CPU / `wc -l` CPU | {newest[1] / max(wc[1], 1e-3):.1f}x "
+      f"({newest[1] * 1000:.0f} / {wc[1] * 1000:.0f} ms) | 15x |")
 print(f"| --shuffle 1000 on 100,000 draws: CPU / {long:,} draws' CPU | "
       f"{shuffle[1] / pass_[1]:.2f}x ({shuffle[1] * 1000:.0f} / {pass_[1] * 1000:.0f} ms) | 3x |")
 PY

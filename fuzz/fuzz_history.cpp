@@ -1,5 +1,6 @@
 // Arbitrary bytes as a draw history, read whole and read in pieces whose size the first byte
-// picks: both readings must give the same draws and the same problem, every draw three ASCII
+// picks: both readings must give the same draws (with their lines, issue numbers and dates) and
+// the same problem, every draw three ASCII
 // digits, a problem's words free of control bytes, and the scores within their bounds.
 #include <cstddef>
 #include <cstdint>
@@ -17,14 +18,20 @@ namespace {
 
 struct Reading {
     std::vector<backtest::Draw> draws;
+    std::vector<std::string> lines;  // each draw's line, issue number and date
     bool ok = false;
     std::optional<backtest::Problem> error;
 };
 
 Reading Read(std::string_view bytes, std::size_t piece, const std::string& column) {
     Reading r;
-    backtest::HistoryReader reader([&](const backtest::DrawLine& d) { r.draws.push_back(d.draw); },
-                                   column);
+    backtest::HistoryReader reader(
+        [&](const backtest::DrawLine& d) {
+            r.draws.push_back(d.draw);
+            r.lines.push_back(std::to_string(d.line) + " " + d.issue + " " +
+                              std::to_string(d.date));
+        },
+        column);
     bool ok = true;
     for (std::size_t at = 0; ok && at < bytes.size(); at += piece)
         ok = reader.Feed(bytes.substr(at, piece));
@@ -52,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Reading pieces = Read(bytes, piece, column);
     Check(whole.ok == !whole.error.has_value());
     Check(whole.draws == pieces.draws);
+    Check(whole.lines == pieces.lines);
     Check(whole.error.has_value() == pieces.error.has_value());
     if (whole.error) {
         Check(whole.error->line == pieces.error->line && whole.error->kind == pieces.error->kind &&

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <ostream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -456,6 +458,96 @@ TEST(Analysis, NewestFirstScoresTheReversedDraws) {
     }
     EXPECT_EQ(read.summary.kinds[0].hits, 50u);
 }
+
+// A history and its copy written the other way round, for the two orders' reports.
+struct TwoWays {
+    const char* name;
+    std::size_t draws;
+    std::size_t drawsADay;  // several a day: the dates tell the order only after some lines
+    bool issues;            // issue numbers in front, one left out and one line repeated
+};
+
+void PrintTo(const TwoWays& t, std::ostream* out) {
+    *out << t.name;
+}
+
+std::vector<std::string> TwoWaysLines(const TwoWays& t) {
+    std::mt19937 random(20240101);
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < t.draws; ++i) {
+        const std::size_t day = i / t.drawsADay;
+        char line[64];
+        std::snprintf(line, sizeof line, "%s%04d-%02d-%02d,%03u",
+                      t.issues ? (std::to_string(2021000000 + i) + ",").c_str() : "",
+                      static_cast<int>(2021 + day / 336), static_cast<int>(1 + day / 28 % 12),
+                      static_cast<int>(1 + day % 28), static_cast<unsigned>(random() % 1000));
+        if (t.issues && i == 50)
+            continue;
+        lines.emplace_back(line);
+        if (t.issues && i == 70)
+            lines.emplace_back(line);
+    }
+    return lines;
+}
+
+class BothOrders : public testing::TestWithParam<TwoWays> {};
+
+// Newest first or oldest first, the same draws give the same report, byte for byte: counts,
+// halves, miss runs, years, chart and shuffles; only what the reading says of the file differs.
+TEST_P(BothOrders, GiveTheSameReport) {
+    const TwoWays& t = GetParam();
+    const std::vector<std::string> lines = TwoWaysLines(t);
+    const std::string header = t.issues ? "issue,date,draw\n" : "date,draw\n";
+    std::string oldestFirst = header;
+    for (const std::string& line : lines)
+        oldestFirst += line + "\n";
+    std::string newestFirst = header;
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+        newestFirst += *line + "\n";
+    for (const bool told : {false, true}) {
+        SCOPED_TRACE(told ? "order given" : "order found");
+        AnalysisOptions options;
+        options.byYear = true;
+        options.shuffles = 20;
+        options.seed = 3;
+        options.tracePoints = 50;
+        options.keepDraws = true;
+        if (told)
+            options.order = kOldest;
+        const AnalysisResult oldest = Analyse(oldestFirst, options);
+        if (told)
+            options.order = kNewest;
+        AnalysisResult newest = Analyse(newestFirst, options);
+        ASSERT_EQ(oldest.status, AnalysisResult::Status::kDone);
+        ASSERT_EQ(newest.status, AnalysisResult::Status::kDone);
+        EXPECT_EQ(oldest.read.order, kOldest);
+        EXPECT_EQ(newest.read.order, kNewest);
+        EXPECT_EQ(newest.read.orderSource, oldest.read.orderSource);
+        EXPECT_EQ(newest.read.repeatCount, t.issues ? 1u : 0u);
+        EXPECT_EQ(newest.read.repeatCount, oldest.read.repeatCount);
+        EXPECT_EQ(newest.read.missingIssues, t.issues ? 1u : 0u);
+        EXPECT_EQ(newest.read.missingIssues, oldest.read.missingIssues);
+        EXPECT_GE(oldest.years.size(), 2u);
+        EXPECT_EQ(oldest.summary.draws, lines.size() - (t.issues ? 1 : 0));
+        EXPECT_EQ(Joined(newest.draws), Joined(oldest.draws));
+        ASSERT_EQ(newest.trace.size(), oldest.trace.size());
+        for (std::size_t i = 0; i < oldest.trace.size(); ++i) {
+            EXPECT_EQ(newest.trace[i].predictions, oldest.trace[i].predictions);
+            EXPECT_EQ(newest.trace[i].hits, oldest.trace[i].hits);
+        }
+        newest.read = oldest.read;
+        EXPECT_EQ(backtest::FormatJson(newest), backtest::FormatJson(oldest));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Analysis, BothOrders,
+                         testing::Values(TwoWays{"IssuesWithARepeatAndAGap", 1500, 1, true},
+                                         TwoWays{"ThreeDrawsADay", 2000, 3, false},
+                                         // More predictions than one block of hit bits holds.
+                                         TwoWays{"LongerThanABlock", 140000, 1, false}),
+                         [](const testing::TestParamInfo<TwoWays>& row) {
+                             return std::string(row.param.name);
+                         });
 
 // Every kind better than chance: the list is valid JSON with its separators, and p values
 // below the smallest double are null beside their log10.

@@ -386,6 +386,64 @@ TEST(HistoryReader, SameDrawsHoweverThePiecesAreCut) {
     }
 }
 
+// What the reader gives for a history fed in pieces of `piece` bytes: each draw's line, issue
+// number, date and digits, then the problem it stopped with, if any.
+std::string ReadInPieces(std::string_view text, std::size_t piece, const std::string& column) {
+    std::string out;
+    HistoryReader reader(
+        [&](const backtest::DrawLine& d) {
+            out += std::to_string(d.line) + ":" + d.issue + ":" + std::to_string(d.date) + ":" +
+                   std::string(backtest::DrawText(d.draw)) + " ";
+        },
+        column);
+    bool ok = true;
+    for (std::size_t at = 0; ok && at < text.size(); at += piece)
+        ok = reader.Feed(text.substr(at, piece));
+    if (!ok || !reader.Finish())
+        out += backtest::FormatProblem(*reader.Error());
+    return out;
+}
+
+// A line that comes whole in a piece is read a shorter way than one whose end comes in a later
+// piece; byte by byte, every line goes the long way. Both give the same lines, issue numbers,
+// dates and draws, and stop with the same problem.
+TEST(HistoryReader, LinesReadWholeOrByteByByteAgree) {
+    struct Case {
+        const char* text;
+        const char* expected;
+        std::string column = {};
+    };
+    const std::vector<Case> cases = {
+        {"issue,date,draw\r\n2024001,2024-01-01,000\r\n2024002 , 2024-01-02 ,123\r\n"
+         "2024003,2024/1/3, 456 ,\r\n2024004 ;2024.01.04 ;789;;\r\n",
+         "2:2024001:20240101:000 3:2024002:20240102:123 4:2024003:20240103:456 "
+         "5:2024004:20240104:789 "},
+        {"期号,开奖日期,开奖号码\n=\"2024001\",\"2024-01-02\",\"1 2 3\"\n"
+         "2024002,2024年1月3日,\"=\"\"456\"\"\"\n2024003,\"2024-01-04 周四\",\"7,8,9\"\n",
+         "2:2024001:20240102:123 3:2024002:20240103:456 4:2024003:20240104:789 "},
+        {"issue draw\n2024001   123\n2024002 456\n2024003\t9 789\n",
+         "2:2024001:0:123 3:2024002:0:456 4::0:789 "},
+        {"百位,十位,个位,期号\n1,2,3,2024001\n4,5,6,2024002\n", "2:2024001:0:123 3:2024002:0:456 "},
+        {"a,b,c\n2024001,111,123\n2024002,222,456\n", "2:2024001:0:123 3:2024002:0:456 ", "3"},
+        {"issue,draw\n2024001,123\n\n# note\n   \n 2024002,456\n2024003,789\n合计,2\n",
+         "2:2024001:0:123 6:2024002:0:456 7:2024003:0:789 "},
+        {"issue,draw\n2024001,123\n合计,3\n2024002,456\n",
+         "2:2024001:0:123 :3: no three-digit draw in column 2 (draw): \"合计,3\""},
+        {"issue,draw\n2024001,123\n2024002,45\n",
+         "2:2024001:0:123 :3: no three-digit draw in column 2 (draw): \"2024002,45\""},
+        {"issue,draw\n2024001,123\n2024002,\"456\n",
+         "2:2024001:0:123 :3: a quoted field is not closed on its line, or text follows its "
+         "closing "
+         "quote: \"2024002,\\\"456\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string whole = ReadInPieces(c.text, std::string_view(c.text).size(), c.column);
+        EXPECT_EQ(whole, c.expected);
+        EXPECT_EQ(ReadInPieces(c.text, 1, c.column), whole);
+    }
+}
+
 // The encoding is told by the first bytes that are not ASCII, however far into the file.
 TEST(HistoryReader, GbkAfterALongStretchOfAscii) {
     std::vector<Draw> draws;
