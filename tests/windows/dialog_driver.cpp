@@ -1,10 +1,9 @@
 // Works another program's windows for the package tests under Wine, the way a user does: finds a
 // top-level window by its title, reads what its controls say and presses its buttons. Runs a
 // list of steps in order, each waiting up to a minute for the window it needs:
-//   wait TITLE TEXT     until a window titled TITLE (spaces around it aside) shows TEXT in one of
-//   its controls (& marks
-//                       aside or not; an empty TEXT: is shown at all); prints the texts of its
-//                       visible controls
+//   wait TITLE TEXT     until a window titled TITLE (spaces around it aside) shows TEXT in one
+//                       of its controls, with or without their & marks (an empty TEXT: until
+//                       it is shown at all); prints the texts of its visible controls
 //   press TITLE BUTTON  presses the enabled button of that caption (its & mnemonic marks left
 //                       out) or of that control ID (#4) in a window titled TITLE, as a click does
 //   close TITLE         asks the window to close, as the X of its title bar does
@@ -35,7 +34,8 @@ void Print(const std::wstring& text) {
               &written, nullptr);
 }
 
-// WM_GETTEXT rather than GetWindowText, which reads no control of another process.
+// WM_GETTEXT rather than GetWindowText, which reads the text of another process's edit
+// controls as empty.
 std::wstring TextOf(HWND window) {
     DWORD_PTR length = 0;
     if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length)) {
@@ -168,6 +168,9 @@ void ListWindows() {
 int main() {
     int count = 0;
     LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (arguments == nullptr) {
+        return 2;
+    }
     std::vector<std::wstring> args(arguments + 1, arguments + count);
     LocalFree(arguments);
     for (size_t i = 0; i < args.size();) {

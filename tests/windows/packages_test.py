@@ -289,7 +289,8 @@ class Packages(unittest.TestCase):
         self.assertEqual(program.wait(timeout=60), 0)
 
         wine.drive("press", SETUP_TITLE, RETRY)
-        licence = wine.drive("press", SETUP_TITLE, "下一步(N) >", "wait", SETUP_TITLE, "我接受(I)")
+        licence = wine.drive("press", SETUP_TITLE, "下一步(N) >",
+                             "wait", SETUP_TITLE, "我接受(I)")
         # In Chinese, Qt under the LGPL-3 and where its source is, then our own licence.
         lines = licence.splitlines()
         chinese = lambda line: re.search(r"[\u4e00-\u9fff]", line)
@@ -300,7 +301,8 @@ class Packages(unittest.TestCase):
         wine.drive("press", SETUP_TITLE, "我接受(I)", "press", SETUP_TITLE, "下一步(N) >",
                    "press", SETUP_TITLE, "安装(I)", "wait", SETUP_TITLE, "完成(F)",
                    # Unticked, so that the calculator does not start when the installer ends.
-                   "press", SETUP_TITLE, "运行 " + TITLE + "(R)", "press", SETUP_TITLE, "完成(F)")
+                   "press", SETUP_TITLE, "运行 " + TITLE + "(R)",
+                   "press", SETUP_TITLE, "完成(F)")
         self.assertEqual(setup.wait(timeout=60), 0)
         wine.wait()
         self.assertEqual(tree(installed), set(self.files) | {"uninstall.exe"})
