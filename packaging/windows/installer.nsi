@@ -1,8 +1,9 @@
 ; The Windows installer: a per-user installation under %LOCALAPPDATA%\Programs, no administrator
 ; rights, in Simplified Chinese. make-packages.sh passes VERSION, STAGE (the folder the zip is
-; made from), OUTFILE, INSTALL_LIST/UNINSTALL_LIST (generated from STAGE, so the uninstaller
-; removes exactly what was installed), SIZE_KB, LICENSE_PAGE (the licence page's text), ICON,
-; and, where packaging/project.conf has them, PUBLISHER, HOMEPAGE and BUG_TRACKER.
+; made from), OUTFILE, INSTALL_LIST (generated from STAGE, as the uninstaller's list of what to
+; remove is), UNINSTALLER (uninstall.exe, made from uninstaller.nsi), SIZE_KB, LICENSE_PAGE (the
+; licence page's text), ICON, and, where packaging/project.conf has them, PUBLISHER, HOMEPAGE and
+; BUG_TRACKER.
 Unicode true
 ; A 64-bit installer for a 64-bit program: it runs where the program can, and needs no 32-bit
 ; Windows layer (WoW64) to start.
@@ -14,44 +15,17 @@ SetDateSave on
 RequestExecutionLevel user
 ManifestDPIAware true
 
-!define PRODUCT "墨算金银胆"
-!define KEY "mosuan"
-!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${KEY}"
+!include "common.nsh"
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
 InstallDir "$LOCALAPPDATA\Programs\${KEY}"
 InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
 ShowInstDetails nevershow
-ShowUninstDetails nevershow
 BrandingText "${PRODUCT} ${VERSION}"
 
 !include "MUI2.nsh"
-!include "LogicLib.nsh"
 !include "WinVer.nsh"
-
-; Exit statuses of a run that stopped before changing anything (silent runs stop at once).
-!define EXIT_RUNNING 3
-!define EXIT_OLD_WINDOWS 4
-
-; The programs hold a mutex of this name while they run (platform/running_mark.h). Asks the user
-; to close them until they are closed (Retry) or the user gives up (Cancel, and always in a
-; silent run): then the run ends with EXIT_RUNNING, nothing changed, so that no executable is
-; half replaced or left behind.
-!macro WAIT_UNTIL_NOT_RUNNING
-    ${Do}
-        System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "mosuan-running") p .r0'
-        ${If} $0 == 0
-            ${Break}
-        ${EndIf}
-        System::Call 'kernel32::CloseHandle(p r0)'
-        MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
-            "${PRODUCT} 正在运行。请先关闭计算器窗口和回测命令，再点“重试”；点“取消”则不做任何改动。" \
-            /SD IDCANCEL IDRETRY +3
-        SetErrorLevel ${EXIT_RUNNING}
-        Quit
-    ${Loop}
-!macroend
 
 ; The executables need Windows 10 version 1809 (build 17763) or later.
 Function .onInit
@@ -64,14 +38,9 @@ Function .onInit
     ${EndIf}
     !insertmacro WAIT_UNTIL_NOT_RUNNING
 FunctionEnd
-
-Function un.onInit
-    !insertmacro WAIT_UNTIL_NOT_RUNNING
-FunctionEnd
 !define MUI_ABORTWARNING
-; The program's own icon for the setup file and the uninstaller.
+; The program's own icon for the setup file.
 !define MUI_ICON "${ICON}"
-!define MUI_UNICON "${ICON}"
 !define MUI_FINISHPAGE_RUN "$INSTDIR\mosuan.exe"
 !define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\README.txt"
 !define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
@@ -81,8 +50,6 @@ FunctionEnd
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
-!insertmacro MUI_UNPAGE_CONFIRM
-!insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "SimpChinese"
 
 VIProductVersion "${VERSION}.0"
@@ -96,7 +63,7 @@ Section "!${PRODUCT}" SecProgram
     SectionIn RO
     SetShellVarContext current
     !include "${INSTALL_LIST}"
-    WriteUninstaller "$INSTDIR\uninstall.exe"
+    File "/oname=uninstall.exe" "${UNINSTALLER}"
     CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\mosuan.exe" "" "$INSTDIR\mosuan.exe" 0
 
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
@@ -129,14 +96,3 @@ SectionEnd
     !insertmacro MUI_DESCRIPTION_TEXT ${SecProgram} "计算器、回测命令、说明和许可文本，以及开始菜单中的快捷方式。"
     !insertmacro MUI_DESCRIPTION_TEXT ${SecDesktop} "在桌面上放一个快捷方式。"
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
-
-Section "Uninstall"
-    SetShellVarContext current
-    Delete "$SMPROGRAMS\${PRODUCT}.lnk"
-    Delete "$DESKTOP\${PRODUCT}.lnk"
-    !include "${UNINSTALL_LIST}"
-    Delete "$INSTDIR\uninstall.exe"
-    ; Left in place if the user put files of their own there.
-    RMDir "$INSTDIR"
-    DeleteRegKey HKCU "${UNINSTALL_KEY}"
-SectionEnd

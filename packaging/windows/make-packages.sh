@@ -92,18 +92,26 @@ mv "$zip.tmp" "$zip"
 { fill "$here/license-page.txt.in"; cat "$stage/LICENSE.txt"; } |
     { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE; } > "$work/license-page.txt"
 size_kb=$(find "$stage" -type f -printf '%s\n' | awk '{ sum += $1 } END { print int((sum + 1023) / 1024) }')
+# NSIS's messages only where it fails.
+nsis() {
+    if ! makensis -V2 -INPUTCHARSET UTF8 "$@" > "$work/makensis.log" 2>&1; then
+        cat "$work/makensis.log" >&2
+        echo "make-packages: makensis failed" >&2
+        exit 1
+    fi
+}
+icon=$source_dir/window/resources/calculator.ico
+# The uninstaller first: the installer carries it as uninstall.exe.
+nsis -DVERSION="$version" -DOUTFILE="$work/uninstall.exe" -DUNINSTALL_LIST="$work/uninstall.nsh" \
+    -DICON="$icon" "$here/uninstaller.nsi"
+touch -d "@$SOURCE_DATE_EPOCH" "$work/uninstall.exe"
 defines=(-DVERSION="$version" -DSTAGE="$stage" -DOUTFILE="$setup.tmp" -DSIZE_KB="$size_kb"
-    -DINSTALL_LIST="$work/install.nsh" -DUNINSTALL_LIST="$work/uninstall.nsh"
-    -DLICENSE_PAGE="$work/license-page.txt" -DICON="$source_dir/window/resources/calculator.ico")
+    -DINSTALL_LIST="$work/install.nsh" -DUNINSTALLER="$work/uninstall.exe"
+    -DLICENSE_PAGE="$work/license-page.txt" -DICON="$icon")
 [ -z "$publisher" ] || defines+=(-DPUBLISHER="$publisher")
 [ -z "$homepage" ] || defines+=(-DHOMEPAGE="$homepage")
 [ -z "$bug_tracker" ] || defines+=(-DBUG_TRACKER="$bug_tracker")
-if ! makensis -V2 -INPUTCHARSET UTF8 "${defines[@]}" "$here/installer.nsi" \
-    > "$work/makensis.log" 2>&1; then
-    cat "$work/makensis.log" >&2
-    echo "make-packages: makensis failed" >&2
-    exit 1
-fi
+nsis "${defines[@]}" "$here/installer.nsi"
 mv "$setup.tmp" "$setup"
 "$here/source-archive.sh" "$source_dir" "$prefix/build-info.txt" "$version" \
     "$out/$source_archive"

@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """The Windows packages made from a Windows build tree: what the zip holds, that every linked
 library's licence is in it, that two builds give the same bytes, and that the installer
-installs, starts and uninstalls cleanly under Wine in a private prefix.
+installs, starts and uninstalls cleanly under Wine in a private prefix, silently and through
+its dialogs (worked by DIALOG_DRIVER, tests/windows/dialog_driver.cpp).
 
-usage: packages_test.py BUILD_DIR TOOLCHAIN_PREFIX SOURCE_DIR [unittest options]
+usage: packages_test.py BUILD_DIR TOOLCHAIN_PREFIX SOURCE_DIR DIALOG_DRIVER [unittest options]
 Needs an X display for the window (DISPLAY, else it starts its own Xvfb)."""
 
 import os
@@ -19,12 +20,16 @@ import unittest
 import zipfile
 from concurrent.futures import ThreadPoolExecutor
 
-BUILD, PREFIX, SOURCE = (os.path.abspath(a) for a in sys.argv[1:4])
+BUILD, PREFIX, SOURCE, DRIVER = (os.path.abspath(a) for a in sys.argv[1:5])
 sys.path.insert(0, os.path.join(SOURCE, "packaging", "windows"))
 import packages  # noqa: E402
 
 MAKE = os.path.join(SOURCE, "packaging", "windows", "make-packages.sh")
 TITLE = "墨算金银胆"
+SETUP_TITLE = TITLE + " 安装"
+UNINSTALL_TITLE = TITLE + " 卸载"
+# The buttons of the running-copy box, by their IDs (their captions are Wine's, in its language).
+RETRY, CANCEL = "#4", "#2"
 # The installer's and uninstaller's exit statuses when they stop before changing anything.
 EXIT_RUNNING = 3
 EXIT_OLD_WINDOWS = 4
@@ -156,7 +161,11 @@ class Packages(unittest.TestCase):
             self.assertEqual(commit, revision.group(1))
 
     def test_setup_carries_the_programs_icon(self):
-        import pefile
+        self.assertCarriesTheProgramsIcon(self.setup)
+
+    def assertCarriesTheProgramsIcon(self, exe):
+        """NSIS's own icon is replaced by the program's, image for image: the icon Windows
+        shows is ours, and no image of NSIS's is left (a slot it leaves unused is blank)."""
         with open(os.path.join(SOURCE, "window", "resources", "calculator.ico"), "rb") as f:
             ico = f.read()
         _, _, count = struct.unpack_from("<HHH", ico)
@@ -164,14 +173,9 @@ class Packages(unittest.TestCase):
         for i in range(count):
             size, offset = struct.unpack_from("<II", ico, 6 + 16 * i + 8)
             images.add(ico[offset:offset + size])
-        setup = pefile.PE(self.setup)
-        kind = pefile.RESOURCE_TYPE["RT_ICON"]
-        carried = {setup.get_data(language.data.struct.OffsetToData, language.data.struct.Size)
-                   for entry in setup.DIRECTORY_ENTRY_RESOURCE.entries if entry.id == kind
-                   for named in entry.directory.entries
-                   for language in named.directory.entries}
-        # NSIS's own icon is replaced by the program's, image for image.
-        self.assertEqual(carried, images)
+        shown, others = icon_images(exe)
+        self.assertEqual(shown, images, exe)
+        self.assertEqual({image.strip(b"\0") for image in others} - {b""}, set(), exe)
 
     def test_an_archive_without_licence_entry_stops_the_packaging(self):
         build = os.path.join(self.work, "unknown-library")
@@ -206,6 +210,7 @@ class Packages(unittest.TestCase):
             self.assertEqual(tree(installed), set(self.files) | {"uninstall.exe"})
             with open(os.path.join(installed, "mosuan.exe"), "rb") as f:
                 self.assertEqual(f.read(), self.files["mosuan.exe"])
+            self.assertCarriesTheProgramsIcon(os.path.join(installed, "uninstall.exe"))
             shortcut = os.path.join(wine.unix_folder["APPDATA"], "Microsoft", "Windows",
                                     "Start Menu", "Programs", TITLE + ".lnk")
             self.assertTrue(os.path.isfile(shortcut))
@@ -231,13 +236,12 @@ class Packages(unittest.TestCase):
 
             def while_running():
                 # Installing over it or uninstalling it while it runs: a silent run stops with
-                # its own status and changes nothing. (The uninstaller in place, "_?=", since a
-                # copy of itself that it starts reports no status.)
+                # its own status and changes nothing, the uninstaller as the Apps entry starts it.
                 before = contents(installed)
                 self.assertEqual(wine.run(self.setup, "/S", wait=False).returncode, EXIT_RUNNING)
                 uninstaller = os.path.join(installed, "uninstall.exe")
-                self.assertEqual(wine.run(uninstaller, "/S", "_?=" + windows_dir,
-                                          wait=False).returncode, EXIT_RUNNING)
+                self.assertEqual(wine.run(uninstaller, "/S", wait=False).returncode,
+                                 EXIT_RUNNING)
                 self.assertEqual(contents(installed), before)
                 self.assertEqual(wine.registry_values(UNINSTALL_KEY), values)
                 self.assertTrue(os.path.isfile(shortcut))
@@ -246,13 +250,23 @@ class Packages(unittest.TestCase):
                                               while_shown=while_running),
                             f"no window titled {TITLE}")
 
-            # The uninstaller copies itself to the temporary folder and returns at once;
-            # Wine's server waits for that copy to finish.
-            wine.run(os.path.join(installed, "uninstall.exe"), "/S")
-            self.assertFalse(os.path.exists(installed) and tree(installed))
-            self.assertFalse(os.path.exists(installed))
-            self.assertFalse(os.path.exists(shortcut))
+            # The uninstaller returns when the uninstall is done and succeeded; only its own
+            # file and the folder go a moment later, once it has ended.
+            temp_before = tree(wine.unix_folder["TEMP"])
+            uninstalled = wine.run(os.path.join(installed, "uninstall.exe"), "/S", wait=False)
+            self.assertEqual(uninstalled.returncode, 0)
             self.assertIsNone(wine.registry_values(UNINSTALL_KEY))
+            self.assertLessEqual(tree(installed), {"uninstall.exe"})
+            self.assertFalse(os.path.exists(shortcut))
+            wine.wait()
+            self.assertFalse(os.path.exists(installed))
+            # What it leaves: the one copy of the uninstaller it ran, in its own temporary folder.
+            self.assertEqual(tree(wine.unix_folder["TEMP"]) - temp_before,
+                             {"mosuan-uninstall/uninstall.exe"})
+
+            self.through_the_dialogs(wine, installed, shortcut)
+            self.assertEqual(tree(wine.unix_folder["TEMP"]) - temp_before,
+                             {"mosuan-uninstall/uninstall.exe"})
 
             # Windows before 10 1809 (Wine told to be Windows 7): refused, nothing installed.
             wine.set_windows_version("win7")
@@ -260,8 +274,82 @@ class Packages(unittest.TestCase):
             self.assertFalse(os.path.exists(installed))
             self.assertIsNone(wine.registry_values(UNINSTALL_KEY))
 
+    def through_the_dialogs(self, wine, installed, shortcut):
+        """Installing and uninstalling as a user does, each while the calculator runs: the box
+        asks to close it, and once it is closed Retry goes on to a complete install (through
+        the licence page) and a complete uninstall; Cancel changes nothing."""
+        # A calculator of its own folder (the build's) runs while the installer starts.
+        program = wine.start(os.path.join(BUILD, "app", "mosuan.exe"))
+        wine.drive("wait", TITLE, "")
+        setup = wine.start(self.setup)
+        box = wine.drive("wait", SETUP_TITLE, "正在运行")
+        self.assertIn("请先关闭计算器窗口和回测命令", box)
+        self.assertFalse(os.path.exists(installed))
+        wine.drive("close", TITLE)
+        self.assertEqual(program.wait(timeout=60), 0)
+
+        wine.drive("press", SETUP_TITLE, RETRY)
+        licence = wine.drive("press", SETUP_TITLE, "下一步(N) >",
+                             "wait", SETUP_TITLE, "我接受(I)")
+        # In Chinese, Qt under the LGPL-3 and where its source is, then our own licence.
+        lines = licence.splitlines()
+        chinese = lambda line: re.search(r"[\u4e00-\u9fff]", line)
+        self.assertTrue([l for l in lines if "Qt" in l and "LGPL-3" in l and chinese(l)], licence)
+        self.assertTrue([l for l in lines if os.path.basename(self.source) in l and chinese(l)],
+                        licence)
+        self.assertIn("Permission is hereby granted", licence)
+        wine.drive("press", SETUP_TITLE, "我接受(I)", "press", SETUP_TITLE, "下一步(N) >",
+                   "press", SETUP_TITLE, "安装(I)", "wait", SETUP_TITLE, "完成(F)",
+                   # Unticked, so that the calculator does not start when the installer ends.
+                   "press", SETUP_TITLE, "运行 " + TITLE + "(R)",
+                   "press", SETUP_TITLE, "完成(F)")
+        self.assertEqual(setup.wait(timeout=60), 0)
+        wine.wait()
+        self.assertEqual(tree(installed), set(self.files) | {"uninstall.exe"})
+        self.assertTrue(os.path.isfile(shortcut))
+
+        program = wine.start(os.path.join(installed, "mosuan.exe"))
+        wine.drive("wait", TITLE, "")
+        before = contents(installed)
+        values = wine.registry_values(UNINSTALL_KEY)
+        uninstaller = wine.start(os.path.join(installed, "uninstall.exe"))
+        wine.drive("wait", UNINSTALL_TITLE, "正在运行", "press", UNINSTALL_TITLE, CANCEL)
+        self.assertEqual(uninstaller.wait(timeout=60), EXIT_RUNNING)
+        self.assertEqual(contents(installed), before)
+        self.assertEqual(wine.registry_values(UNINSTALL_KEY), values)
+
+        uninstaller = wine.start(os.path.join(installed, "uninstall.exe"))
+        wine.drive("wait", UNINSTALL_TITLE, "正在运行", "close", TITLE)
+        self.assertEqual(program.wait(timeout=60), 0)
+        wine.drive("press", UNINSTALL_TITLE, RETRY, "press", UNINSTALL_TITLE, "卸载(U)",
+                   "wait", UNINSTALL_TITLE, "关闭(L)", "press", UNINSTALL_TITLE, "关闭(L)")
+        self.assertEqual(uninstaller.wait(timeout=60), 0)
+        wine.wait()
+        self.assertFalse(os.path.exists(installed))
+        self.assertFalse(os.path.exists(shortcut))
+        self.assertIsNone(wine.registry_values(UNINSTALL_KEY))
+
+
+def icon_images(exe):
+    """The images of an executable's icon group, and its other icon images."""
+    import pefile
+    pe = pefile.PE(exe)
+    data = lambda language: pe.get_data(language.data.struct.OffsetToData,
+                                        language.data.struct.Size)
+    resources = {entry.id: {named.id: data(named.directory.entries[0])
+                            for named in entry.directory.entries}
+                 for entry in pe.DIRECTORY_ENTRY_RESOURCE.entries}
+    icons = resources.get(pefile.RESOURCE_TYPE["RT_ICON"], {})
+    groups = resources.get(pefile.RESOURCE_TYPE["RT_GROUP_ICON"], {})
+    ids = set()
+    for group in groups.values():
+        _, _, count = struct.unpack_from("<HHH", group)
+        ids.update(struct.unpack_from("<H", group, 6 + 14 * i + 12)[0] for i in range(count))
+    return ({icons[i] for i in ids}, [image for i, image in icons.items() if i not in ids])
+
 
 def tree(root):
+    """The files under root, relative to it (none where there is no root)."""
     return {os.path.relpath(os.path.join(d, n), root).replace(os.sep, "/")
             for d, _, names in os.walk(root) for n in names}
 
@@ -309,12 +397,33 @@ class Wine:
         result = subprocess.run(["nice", "wine", *command], env=self.env, capture_output=True,
                                 timeout=300)
         if wait:
-            subprocess.run(["wineserver", "-w"], env=self.env, timeout=300)
+            self.wait()
         return result
+
+    def wait(self):
+        """Until every process of the prefix has ended."""
+        subprocess.run(["wineserver", "-w"], env=self.env, timeout=300)
+
+    def start(self, *command):
+        """Starts a Windows program without waiting; its wait() gives its exit status."""
+        return subprocess.Popen(["wine", *command], env=self.env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+
+    def drive(self, *steps):
+        """Runs the dialog driver's steps; what its wait steps read. (Into a file: a Wine
+        server this starts would hold a pipe open for as long as the prefix runs.)"""
+        with tempfile.TemporaryFile() as out:
+            done = subprocess.run(["wine", DRIVER, *steps], env=self.env, stdout=out,
+                                  stderr=subprocess.DEVNULL, timeout=300)
+            out.seek(0)
+            output = out.read().decode("utf-8", "replace")
+        if done.returncode != 0:
+            raise AssertionError(f"dialog_driver {' '.join(steps)}:\n{output}")
+        return output
 
     def read_folders(self):
         """The user's folders, Windows and Unix paths, read with one start of Wine each."""
-        names = ("LOCALAPPDATA", "APPDATA", "USERPROFILE")
+        names = ("LOCALAPPDATA", "APPDATA", "USERPROFILE", "TEMP")
         echo = subprocess.run(["wine", "cmd", "/c", "echo " + "^|".join(f"%{n}%" for n in names)],
                               env=self.env, capture_output=True, timeout=120)
         windows = echo.stdout.decode("utf-8", "replace").strip().split("|")
@@ -402,4 +511,4 @@ class Wine:
 
 
 if __name__ == "__main__":
-    unittest.main(argv=[sys.argv[0]] + sys.argv[4:])
+    unittest.main(argv=[sys.argv[0]] + sys.argv[5:])
