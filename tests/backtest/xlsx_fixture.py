@@ -131,14 +131,14 @@ def bomb(size=300 << 20, declared=None):
                 for _ in range((size - len(start)) >> 20):
                     f.write(block)
                 f.write(data[data.index(b"<si>"):])
-            offset, true_size = member.header_offset, member.file_size
+            offset = member.header_offset
     archive = bytearray(out.getvalue())
     if declared is not None:
         # The local header's size field, and the directory entry's.
         archive[offset + 22:offset + 26] = declared.to_bytes(4, "little")
-        entry = archive.index(b"PK\x01\x02" + archive[offset + 4:offset + 6])
-        while archive[entry + 46:entry + 46 + len(b"xl/sharedStrings.xml")] != b"xl/sharedStrings.xml":
+        name = b"xl/sharedStrings.xml"
+        entry = archive.index(b"PK\x01\x02")
+        while archive[entry + 46:entry + 46 + len(name)] != name:
             entry = archive.index(b"PK\x01\x02", entry + 4)
         archive[entry + 24:entry + 28] = declared.to_bytes(4, "little")
-    assert true_size == size or declared is not None or True
     return bytes(archive)
