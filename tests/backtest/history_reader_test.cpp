@@ -234,11 +234,12 @@ INSTANTIATE_TEST_SUITE_P(
         Rejected{"Utf16LoneSurrogate", Utf16(u"123\n4\xDC00\n", false),
                  "2: this line is not UTF-16BE, as the lines before it are; save the file as "
                  "\"CSV UTF-8\" (in Excel: File, Save As, \"CSV UTF-8 (Comma delimited)\")"},
-        // Workbooks are known by their first bytes.
+        // Workbooks are known by their first bytes: a file is read as one (AnalysePath), but
+        // text read from a stream cannot be.
         Rejected{"ExcelWorkbook",
                  std::string("PK\x03\x04\x14\x00\x06\x00\x08\x00", 10) + "[Content_Types].xml",
-                 " an Excel workbook (.xlsx) or another zip archive, not text; open it in Excel "
-                 "and save it as \"CSV UTF-8\" (File, Save As, \"CSV UTF-8 (Comma delimited)\")"},
+                 " an Excel workbook (.xlsx) or another zip archive on standard input, where only "
+                 "text is read; give the workbook's file name instead"},
         Rejected{"OldExcelWorkbook", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0\0\0", 12),
                  " an Excel 97-2003 workbook (.xls), not text; open it in Excel and save it as "
                  "\"CSV UTF-8\" (File, Save As, \"CSV UTF-8 (Comma delimited)\")"},
