@@ -43,6 +43,7 @@
 #include "report/report_window.h"
 #include "window/form1.h"
 #include "window/report_entry.h"
+#include "workbook_writer.h"
 
 using report::ReportWindow;
 
@@ -158,6 +159,7 @@ class TestReport : public QObject {
     void badHistoryShowsErrorAndNoReport_data();
     void badHistoryShowsErrorAndNoReport();
     void columnChooserReadsTheChosenColumn();
+    void sheetChooserReadsTheChosenSheet();
     void everyMessageIsChineseWithoutOptions();
 
   private:
@@ -836,7 +838,7 @@ void TestReport::columnChooserReadsTheChosenColumn() {
         if (modal == nullptr || modal->objectName() != QLatin1String("columnChooser"))
             return;
         poll.stop();
-        auto* list = modal->findChild<QListWidget*>(QStringLiteral("columns"));
+        auto* list = modal->findChild<QListWidget*>(QStringLiteral("choices"));
         for (int row = 0; row < list->count(); ++row)
             offered << list->item(row)->text();
         QTest::keyClick(list, Qt::Key_Down);
@@ -861,6 +863,64 @@ void TestReport::columnChooserReadsTheChosenColumn() {
     QVERIFY(!result.isEmpty());
     auto* howRead = window->findChild<QLabel*>(QStringLiteral("howRead"));
     QVERIFY2(howRead->text().contains(QStringLiteral("开奖号码取自第 3 \"乙\" 列，按所选")),
+             qUtf8Printable(howRead->text()));
+    auto* table = window->findChild<QTableWidget*>(QStringLiteral("kinds"));
+    QCOMPARE(table->item(0, 1)->text(),
+             QString::number(result[u"kinds"][u"gold"][u"hits"].toInt()));
+}
+
+// A workbook of two sheets, its notes first: the window lists both by name with their first
+// rows, the user picks the second by keyboard, and the report is the command's of that sheet.
+void TestReport::sheetChooserReadsTheChosenSheet() {
+    QFile sample(history_);
+    QVERIFY(sample.open(QIODevice::ReadOnly));
+    test_workbook::Rows draws{{"期号", "开奖号码"}};
+    for (const QByteArray& line : sample.readAll().split('\n').mid(2)) {
+        const QList<QByteArray> fields = line.split(',');
+        if (fields.size() == 3)
+            draws.push_back({"#" + fields[0].toStdString(), fields[2].toStdString()});
+    }
+    const std::string book = test_workbook::Workbook(
+        {{"说明", {{"本表说明"}, {"开奖号码在第二张表"}}}, {"开奖", draws}});
+    const QString path = dir_.filePath(QStringLiteral("two-sheets.xlsx"));
+    WriteFile(path, QByteArray::fromStdString(book));
+
+    QStringList offered;
+    QString why;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal->objectName() != QLatin1String("sheetChooser"))
+            return;
+        poll.stop();
+        why = modal->findChild<QLabel*>(QStringLiteral("why"))->text();
+        auto* list = modal->findChild<QListWidget*>(QStringLiteral("choices"));
+        for (int row = 0; row < list->count(); ++row)
+            offered << list->item(row)->text();
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    poll.start(20);
+    report::OpenReport(path, form_.get());
+    ReportWindow* window = WaitForReport();
+    QVERIFY(window != nullptr);
+    QVERIFY2(why.contains(QStringLiteral("2 张工作表")), qUtf8Printable(why));
+    QVERIFY2(!why.contains(QLatin1String("--")), qUtf8Printable(why));
+    QCOMPARE(offered.size(), 2);
+    QVERIFY2(offered[0].startsWith(QStringLiteral("说明")), qUtf8Printable(offered[0]));
+    QVERIFY2(
+        offered[1].startsWith(QStringLiteral("开奖：") +
+                              QString::fromStdString(draws[1][0].substr(1) + " " + draws[1][1])),
+        qUtf8Printable(offered[1]));
+
+    const QJsonObject result =
+        QJsonDocument::fromJson(RunCommand({QStringLiteral("--json"), QStringLiteral("--sheet"),
+                                            QStringLiteral("2"), path},
+                                           QStringLiteral("C")))
+            .object();
+    QCOMPARE(result[u"sheet"].toString(), QStringLiteral("开奖"));
+    auto* howRead = window->findChild<QLabel*>(QStringLiteral("howRead"));
+    QVERIFY2(howRead->text().contains(QStringLiteral("工作表“开奖”")),
              qUtf8Printable(howRead->text()));
     auto* table = window->findChild<QTableWidget*>(QStringLiteral("kinds"));
     QCOMPARE(table->item(0, 1)->text(),
