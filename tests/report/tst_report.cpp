@@ -878,7 +878,7 @@ void TestReport::sheetChooserReadsTheChosenSheet() {
     for (const QByteArray& line : sample.readAll().split('\n').mid(2)) {
         const QList<QByteArray> fields = line.split(',');
         if (fields.size() == 3)
-            draws.push_back({"#" + fields[0].toStdString(), fields[2].toStdString()});
+            draws.push_back({(QByteArray("#") + fields[0]).toStdString(), fields[2].toStdString()});
     }
     const std::string book = test_workbook::Workbook(
         {{"说明", {{"本表说明"}, {"开奖号码在第二张表"}}}, {"开奖", draws}});
@@ -908,10 +908,10 @@ void TestReport::sheetChooserReadsTheChosenSheet() {
     QVERIFY2(!why.contains(QLatin1String("--")), qUtf8Printable(why));
     QCOMPARE(offered.size(), 2);
     QVERIFY2(offered[0].startsWith(QStringLiteral("说明")), qUtf8Printable(offered[0]));
-    QVERIFY2(
-        offered[1].startsWith(QStringLiteral("开奖：") +
-                              QString::fromStdString(draws[1][0].substr(1) + " " + draws[1][1])),
-        qUtf8Printable(offered[1]));
+    QVERIFY2(offered[1].startsWith(QStringLiteral("开奖：") +
+                                   QString::fromStdString(draws[1][0]).mid(1) + QLatin1Char(' ') +
+                                   QString::fromStdString(draws[1][1])),
+             qUtf8Printable(offered[1]));
 
     const QJsonObject result =
         QJsonDocument::fromJson(RunCommand({QStringLiteral("--json"), QStringLiteral("--sheet"),
