@@ -771,8 +771,9 @@ void TestReport::badHistoryShowsErrorAndNoReport_data() {
     QTest::newRow("out of order") << QByteArray("2024001,123\n2024003,456\n2024002,789\n")
                                   << QStringLiteral(":3: ") << QStringLiteral("排好顺序")
                                   << QStringLiteral("2024002 排在 2024003 之后");
+    // A workbook's first bytes and nothing more: read as one, and found damaged.
     QTest::newRow("workbook") << QByteArray("PK\x03\x04\x14\x00\x06\x00", 8) << QStringLiteral(": ")
-                              << QStringLiteral("另存为“CSV UTF-8”") << QString();
+                              << QStringLiteral("已损坏") << QString();
     // A folder is refused before it is read, on Linux and Windows alike.
     QTest::newRow("a folder") << QByteArray() << QStringLiteral(": ") << QStringLiteral("无法打开")
                               << QString();
