@@ -77,7 +77,7 @@ ZipFault ZipArchive::Open(std::string_view bytes) {
         return ZipFault::kUnsupported;  // zip64
     if (U16(bytes, end + 4) != 0 || U16(bytes, end + 6) != 0)
         return ZipFault::kUnsupported;  // split over several disks
-    if (!Inside(bytes, directory, directorySize) || count > kMaxMembers)
+    if (!Inside(bytes, directory, directorySize))
         return ZipFault::kCorrupt;
 
     std::size_t at = directory;

@@ -23,10 +23,8 @@ enum class ZipFault {
 
 class ZipArchive {
   public:
-    // No workbook has more members than this; an archive that says so is refused.
-    static constexpr std::size_t kMaxMembers = 65536;
-
-    // Reads the archive's directory from `bytes`, which must outlive the archive.
+    // Reads the archive's directory from `bytes`, which must outlive the archive. What it keeps
+    // of each member (its name) lies inside the bytes, so it never takes more than they do.
     ZipFault Open(std::string_view bytes);
 
     bool Has(std::string_view name) const;
