@@ -95,7 +95,7 @@ std::string SerialDate(double serial, bool date1904) {
     auto days = static_cast<long long>(std::floor(serial));
     // Days from 1970-01-01.
     if (date1904)
-        days += 24107 - 25569 + 1462;
+        days -= 24107;
     else
         days -= days < 61 ? 25568 : 25569;
     // The proleptic Gregorian calendar from a day count (H. Hinnant's civil_from_days).
@@ -313,6 +313,8 @@ class SheetRows final : public TextSource {
             text = value_.toStdString();
         } else if (type_.isEmpty() || type_ == u"n") {
             text = Number(value_.trimmed().toStdString());
+        } else if (type_ == u"b") {
+            text = value_ == u"1" ? "TRUE" : "FALSE";  // as Excel shows it, never a digit
         } else {
             text = value_.toStdString();  // a formula's text, an error, a truth, an ISO date
         }

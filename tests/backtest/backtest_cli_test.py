@@ -4,6 +4,7 @@
 Usage: backtest_cli_test.py PROGRAM SAMPLE_HISTORY
 """
 
+import datetime
 import json
 import math
 import os
@@ -342,6 +343,10 @@ class ExportShapes(unittest.TestCase):
                   column={"columns": [2, 3, 4], "name": "百位 十位 个位", "chosen_by": "header"})),
             ("date-serials-newest-first.xlsx", book["dates"], [],
              dict(same, order="newest_first", order_from="date", sheet="Sheet1")),
+            # The years tell the dates were read right, not only their order.
+            ("date-serials-from-1904-and-truths.xlsx", book["dates1904"], ["--by-year"],
+             dict(same, order="newest_first", order_from="date", sheet="Sheet1",
+                  by_year=json.loads(run("--json", "--by-year", SAMPLE).stdout)["by_year"])),
             ("number-format-000.xlsx", book["zeros"], [], dict(same, sheet="Sheet1")),
             ("title-gap-and-footer.xlsx", book["footer"], [],
              dict(same, sheet="Sheet1", skipped_lines={"count": 2, "first": [
@@ -416,10 +421,9 @@ class ExportShapes(unittest.TestCase):
         x = xlsx_fixture
         header = ["期号", "开奖日期", "开奖号码"]
 
-        def serial(date):
+        def serial(date, since=datetime.date(1899, 12, 30)):
             y, m, d = map(int, date.split("-"))
-            import datetime
-            return (datetime.date(y, m, d) - datetime.date(1899, 12, 30)).days
+            return (datetime.date(y, m, d) - since).days
 
         shared = [header] + [[("n", issue), ("date", serial(date)), draw]
                              for issue, date, draw in self.rows]
@@ -448,6 +452,10 @@ class ExportShapes(unittest.TestCase):
                 for i, (issue, date, draw) in enumerate(self.rows)])]),
             "dates": x.workbook([("Sheet1", [["开奖日期", "开奖号码"]] + [
                 [("date", serial(date)), draw] for issue, date, draw in self.rows][::-1])]),
+            # Truth values (Excel shows TRUE, FALSE) are no digits of the draw.
+            "dates1904": x.workbook([("Sheet1", [["开奖日期", "百位", "十位", "个位", "已核对"]] + [
+                [("date", serial(date, datetime.date(1904, 1, 1))), *draw, ("bool", str(i % 2))]
+                for i, (issue, date, draw) in enumerate(self.rows)][::-1])], date1904=True),
             "zeros": x.workbook([("Sheet1", [["期号", "开奖号码"]] + [
                 [("n", issue), ("zeros", str(int(draw)))] for issue, date, draw in self.rows])]),
             "footer": x.workbook([("Sheet1", [["福彩3D开奖历史"], None] + shared[:1] +

@@ -6,6 +6,7 @@ A cell is a str (a shared string), None (no cell), or a tuple:
   ("inline", "x")   an inline string
   ("formula", "948")  a formula whose text result is cached, as ="948" gives
   ("date", 45292)   a date serial number in a cell formatted as a date
+  ("bool", "1")     a truth value
   ("zeros", "7")    a number in a cell of the custom format 000
 """
 
@@ -60,6 +61,8 @@ def sheet_xml(rows, strings):
                            % (ref, escape(value), escape(value)))
             elif kind == "date":
                 out.append('<c r="%s" s="1"><v>%s</v></c>' % (ref, value))
+            elif kind == "bool":
+                out.append('<c r="%s" t="b"><v>%s</v></c>' % (ref, value))
             elif kind == "zeros":
                 out.append('<c r="%s" s="2"><v>%s</v></c>' % (ref, value))
             else:
@@ -69,8 +72,8 @@ def sheet_xml(rows, strings):
     return "".join(out)
 
 
-def workbook(sheets):
-    """The bytes of a workbook of `sheets`."""
+def workbook(sheets, date1904=False):
+    """The bytes of a workbook of `sheets`; its date serials count from 1904 when `date1904`."""
     strings = []
     parts = {}
     for i, (name, rows) in enumerate(sheets, 1):
@@ -82,7 +85,8 @@ def workbook(sheets):
     parts["xl/styles.xml"] = STYLES
     parts["xl/workbook.xml"] = (
         '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
-        '<workbook xmlns="%s" xmlns:r="%s"><sheets>' % (MAIN, RELS)
+        '<workbook xmlns="%s" xmlns:r="%s">' % (MAIN, RELS)
+        + ('<workbookPr date1904="1"/>' if date1904 else "") + "<sheets>"
         + "".join('<sheet name=%s sheetId="%d" r:id="rId%d"/>' % (quoteattr(name), i, i)
                   for i, (name, _) in enumerate(sheets, 1)) + "</sheets></workbook>")
     links = "".join(
