@@ -136,9 +136,9 @@ inline const char* ProblemTemplate(ProblemKind kind) {
                                      "workbook's file name instead");
         case ProblemKind::kOldWorkbook:
             return QT_TRANSLATE_NOOP("Problem",
-                                     "an Excel 97-2003 workbook (.xls), not text; open it in "
-                                     "Excel and save it as \"CSV UTF-8\" (File, Save As, "
-                                     "\"CSV UTF-8 (Comma delimited)\")");
+                                     "an Excel 97-2003 workbook (.xls), which is not read; open "
+                                     "it in Excel and save it as an Excel workbook (.xlsx), "
+                                     "which is (File, Save As, \"Excel Workbook\")");
         case ProblemKind::kWorkbookDamaged:
             return QT_TRANSLATE_NOOP("Problem",
                                      "a damaged Excel workbook (.xlsx), or a zip archive that "

@@ -251,10 +251,6 @@
         <translation>这一行不是前面各行所用的 %1 编码；请把文件另存为“CSV UTF-8”（在 Excel 中：文件 → 另存为 →“CSV UTF-8(逗号分隔)”）</translation>
     </message>
     <message>
-        <source>an Excel 97-2003 workbook (.xls), not text; open it in Excel and save it as &quot;CSV UTF-8&quot; (File, Save As, &quot;CSV UTF-8 (Comma delimited)&quot;)</source>
-        <translation>这是 Excel 97-2003 工作簿（.xls），不是文本；请在 Excel 中打开，另存为“CSV UTF-8”（文件 → 另存为 →“CSV UTF-8(逗号分隔)”）</translation>
-    </message>
-    <message>
         <source>an Excel workbook (.xlsx) or another zip archive on standard input, where only text is read; give the workbook&apos;s file name instead</source>
         <translation>标准输入上是 Excel 工作簿（.xlsx）或别的 zip 压缩包，而标准输入只读文本；请改为给出工作簿的文件名</translation>
     </message>
@@ -281,6 +277,10 @@
     <message>
         <source>--sheet names a sheet of a workbook, but this file is text</source>
         <translation>--sheet 指定的是工作簿中的工作表，但这个文件是文本</translation>
+    </message>
+    <message>
+        <source>an Excel 97-2003 workbook (.xls), which is not read; open it in Excel and save it as an Excel workbook (.xlsx), which is (File, Save As, &quot;Excel Workbook&quot;)</source>
+        <translation>这是 Excel 97-2003 工作簿（.xls），本程序不读；请在 Excel 中打开，另存为 Excel 工作簿（.xlsx），本程序可以读（文件 → 另存为 →“Excel 工作簿”）</translation>
     </message>
 </context>
 <context>

@@ -409,8 +409,8 @@ class ExportShapes(unittest.TestCase):
             ("zip-not-a-workbook.xlsx",
              b"PK\x03\x04\x14\x00\x06\x00\x08\x00\x00\x00!\x00[Content_Types].xml", [], damaged),
             ("xls", b"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1" + bytes(504), [],
-             "{}: an Excel 97-2003 workbook (.xls), not text; open it in Excel and save it as "
-             '"CSV UTF-8" (File, Save As, "CSV UTF-8 (Comma delimited)")'),
+             "{}: an Excel 97-2003 workbook (.xls), which is not read; open it in Excel and save "
+             'it as an Excel workbook (.xlsx), which is (File, Save As, "Excel Workbook")'),
             ("not-text", "期号,开奖号码\n".encode() + b"\xff\xff\n", [],
              "{}:1: not text in any encoding tried (UTF-8, UTF-16 with a byte-order mark, "
              "GB18030/GBK); " + SAVE_AS),

@@ -305,8 +305,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "S:5: a damaged Excel workbook (.xlsx), or a zip archive that is none; open it "
                  "in Excel and save it again"},
         Rejected{"OldExcelWorkbook", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0\0\0", 12),
-                 " an Excel 97-2003 workbook (.xls), not text; open it in Excel and save it as "
-                 "\"CSV UTF-8\" (File, Save As, \"CSV UTF-8 (Comma delimited)\")"},
+                 " an Excel 97-2003 workbook (.xls), which is not read; open it in Excel and save "
+                 "it as an Excel workbook (.xlsx), which is (File, Save As, \"Excel Workbook\")"},
         Rejected{"BidiOverrideEscaped",
                  "123\nab\xE2\x80\xAE"
                  "cd\n",
