@@ -441,8 +441,14 @@ std::optional<Problem> Workbook::Open(const QString& path, const std::string& na
     uchar* mapped = file_.map(0, file_.size());
     if (mapped == nullptr)
         return Problem{ProblemKind::kCannotRead, name, 0, {SystemReason(EIO)}};
-    bytes_ = std::string_view(reinterpret_cast<const char*>(mapped),
-                              static_cast<std::size_t>(file_.size()));
+    return Open(std::string_view(reinterpret_cast<const char*>(mapped),
+                                 static_cast<std::size_t>(file_.size())),
+                name);
+}
+
+std::optional<Problem> Workbook::Open(std::string_view bytes, const std::string& name) {
+    name_ = name;
+    bytes_ = bytes;
     if (const auto fault = Fault(zip_.Open(bytes_), 0))
         return fault;
     if (auto problem = ReadSheets())

@@ -45,6 +45,8 @@ class Workbook {
 
     // Opens the workbook at `path`, named `name` in messages: its sheets, strings and formats.
     std::optional<Problem> Open(const QString& path, const std::string& name);
+    // The same of a workbook's bytes, which must outlive it.
+    std::optional<Problem> Open(std::string_view bytes, const std::string& name);
 
     // The names of the sheets, in the workbook's order.
     const std::vector<std::string>& Sheets() const { return sheets_; }

@@ -72,7 +72,7 @@ def sheet_xml(rows, strings):
     return "".join(out)
 
 
-def workbook(sheets, date1904=False):
+def workbook(sheets, date1904=False, compression=zipfile.ZIP_DEFLATED):
     """The bytes of a workbook of `sheets`; its date serials count from 1904 when `date1904`."""
     strings = []
     parts = {}
@@ -108,7 +108,7 @@ def workbook(sheets, date1904=False):
         '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
         '<Default Extension="xml" ContentType="application/xml"/></Types>')
     out = io.BytesIO()
-    with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
+    with zipfile.ZipFile(out, "w", compression) as z:
         for name in ["[Content_Types].xml", "_rels/.rels"] + sorted(
                 p for p in parts if p.startswith("xl/")):
             z.writestr(name, parts[name].encode("utf-8"))
