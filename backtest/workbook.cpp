@@ -173,8 +173,9 @@ class SheetRows final : public TextSource {
              problem.kind == ProblemKind::kNoDrawInColumn) &&
             problem.line > 0) {
             const auto row = std::ranges::find(short_, problem.line, &ShortNumbers::row);
-            if (row != short_.end()) {
-                const bool one = column && column->columns.size() == 1;
+            // The draw's column, if known; else the row's one short number, if it has one only.
+            const bool one = column && column->columns.size() == 1;
+            if (row != short_.end() && (one || row->cells.size() == 1)) {
                 for (const auto& [cell, value] : row->cells) {
                     if (!one || cell + 1 == column->columns.front()) {
                         problem = Problem{ProblemKind::kDroppedZeros,

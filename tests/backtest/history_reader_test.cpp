@@ -267,6 +267,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "S!A3: the draw is the number 7: Excel dropped its leading zeros (007 is stored "
                  "as 7); to keep them, give the column the custom number format 000 (Format "
                  "Cells, Number, Custom), or format the column as text before entering the draws"},
+        // Without a column to tell, two short numbers on the row leave nobody to blame.
+        Rejected{"WorkbookTwoShortNumbersNamedAsTheRow",
+                 test_workbook::Workbook({{"S", {{"#123"}, {"#456"}, {"#2024001", "#5", "#12"}}}}),
+                 R"(S:3: no three-digit draw in "2024001,5,12")"},
         Rejected{"WorkbookBadRowAtSheetAndRow",
                  test_workbook::Workbook(
                      {{"历史", {{"期号", "开奖号码"}, {"#2024001", "123"}, {"#2024002", "12a"}}}}),
