@@ -160,6 +160,7 @@ class TestReport : public QObject {
     void badHistoryShowsErrorAndNoReport();
     void columnChooserReadsTheChosenColumn();
     void sheetChooserReadsTheChosenSheet();
+    void columnOfTheChosenSheetIsAskedNext();
     void everyMessageIsChineseWithoutOptions();
 
   private:
@@ -923,6 +924,58 @@ void TestReport::sheetChooserReadsTheChosenSheet() {
     auto* howRead = window->findChild<QLabel*>(QStringLiteral("howRead"));
     QVERIFY2(howRead->text().contains(QStringLiteral("工作表“开奖”")),
              qUtf8Printable(howRead->text()));
+    auto* table = window->findChild<QTableWidget*>(QStringLiteral("kinds"));
+    QCOMPARE(table->item(0, 1)->text(),
+             QString::number(result[u"kinds"][u"gold"][u"hits"].toInt()));
+}
+
+// The chosen sheet does not tell its draw's column either: the window asks that next, with the
+// values of that sheet, and reads the sheet with the column chosen.
+void TestReport::columnOfTheChosenSheetIsAskedNext() {
+    test_workbook::Rows rows{{"期号", "甲", "乙"}};
+    for (int i = 0; i < 200; ++i)
+        rows.push_back({QByteArray::number(2024001 + i).prepend('#').toStdString(),
+                        QByteArray::number(100 + 7 * i % 900).toStdString(),
+                        QByteArray::number(100 + 13 * i % 900).toStdString()});
+    const QString path = dir_.filePath(QStringLiteral("sheet-then-column.xlsx"));
+    WriteFile(path, QByteArray::fromStdString(
+                        test_workbook::Workbook({{"说明", {{"本表说明"}}}, {"开奖", rows}})));
+
+    QStringList asked;
+    QStringList columns;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || (!asked.isEmpty() && asked.back() == modal->objectName()))
+            return;
+        asked << modal->objectName();
+        auto* list = modal->findChild<QListWidget*>(QStringLiteral("choices"));
+        if (modal->objectName() == QLatin1String("columnChooser")) {
+            for (int row = 0; row < list->count(); ++row)
+                columns << list->item(row)->text();
+        }
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    poll.start(20);
+    report::OpenReport(path, form_.get());
+    ReportWindow* window = WaitForReport();
+    poll.stop();
+    QVERIFY(window != nullptr);
+    QCOMPARE(asked, QStringList({QStringLiteral("sheetChooser"), QStringLiteral("columnChooser")}));
+    QCOMPARE(columns.size(), 2);
+    QVERIFY2(columns[0].startsWith(QStringLiteral("第 2 列（甲）：100、107、114")),
+             qUtf8Printable(columns[0]));
+    QVERIFY2(columns[1].startsWith(QStringLiteral("第 3 列（乙）：100、113、126")),
+             qUtf8Printable(columns[1]));
+
+    const QJsonObject result =
+        QJsonDocument::fromJson(
+            RunCommand({QStringLiteral("--json"), QStringLiteral("--sheet"), QStringLiteral("开奖"),
+                        QStringLiteral("--column"), QStringLiteral("3"), path},
+                       QStringLiteral("C")))
+            .object();
+    QCOMPARE(result[u"draws"].toInt(), 200);
     auto* table = window->findChild<QTableWidget*>(QStringLiteral("kinds"));
     QCOMPARE(table->item(0, 1)->text(),
              QString::number(result[u"kinds"][u"gold"][u"hits"].toInt()));
