@@ -17,9 +17,21 @@ namespace {
 
 constexpr std::size_t kPiece = 64 * 1024;
 
-// Where the draws come from: fills `buffer`, returns how many bytes; sets `error` (an errno)
-// when reading failed.
-using Source = std::function<std::size_t(char* buffer, std::size_t size, int& error)>;
+// Where the draws come from: fills `buffer`, returns how many bytes; sets `problem` when
+// reading failed.
+using Source =
+    std::function<std::size_t(char* buffer, std::size_t size, std::optional<Problem>& problem)>;
+
+// A file's bytes through the C library; a failure is the system's reason.
+std::size_t ReadFile(std::FILE* file, char* buffer, std::size_t size,
+                     std::optional<Problem>& problem) {
+    const std::size_t got = std::fread(buffer, 1, size, file);
+    // A directory opens but fails to read (EISDIR).
+    if (got < size && std::ferror(file))
+        problem =
+            Problem{ProblemKind::kCannotRead, {}, 0, {SystemReason(errno != 0 ? errno : EIO)}};
+    return got;
+}
 
 std::string DateText(int yyyymmdd) {
     char text[16];
@@ -439,7 +451,7 @@ AnalysisResult Finish(Collector& draws, const AnalysisOptions& options,
 
 AnalysisResult Analyse(const Source& source, const std::string& name,
                        const AnalysisOptions& options, const ProgressCallback& progress,
-                       std::uint64_t totalBytes) {
+                       std::uint64_t totalBytes, TextSource* text = nullptr) {
     AnalysisResult result;
     result.read.name = name;
     Collector draws(options);
@@ -472,17 +484,22 @@ AnalysisResult Analyse(const Source& source, const std::string& name,
     std::uint64_t done = 0;
     bool more = true;
     while (more && !problem && !reader.Error()) {
-        int error = 0;
-        const std::size_t got = source(buffer.get(), kPiece, error);
-        if (error != 0) {
-            result.problem = Problem{ProblemKind::kCannotRead, name, 0, {SystemReason(error)}};
+        std::optional<Problem> failed;
+        const std::size_t got = source(buffer.get(), kPiece, failed);
+        if (failed) {
+            result.problem = std::move(failed);
+            result.problem->file = name;
+            if (text != nullptr)
+                text->Place(*result.problem, reader.Column());
             return result;
         }
         more = got == kPiece;
         if (got > 0)
             reader.Feed(std::string_view(buffer.get(), got));
         done += got;
-        if (progress && !progress({Progress::Stage::kReading, done, totalBytes})) {
+        const std::uint64_t at = text != nullptr ? text->Done() : done;
+        const std::uint64_t total = text != nullptr ? text->Total() : totalBytes;
+        if (progress && !progress({Progress::Stage::kReading, at, total})) {
             result.status = AnalysisResult::Status::kCancelled;
             return result;
         }
@@ -494,8 +511,12 @@ AnalysisResult Analyse(const Source& source, const std::string& name,
     if (problem) {
         result.problem = *problem;
         result.problem->file = name;
+        if (text != nullptr)
+            text->Place(*result.problem, reader.Column());
         return result;
     }
+    if (text != nullptr)
+        result.read.sheet = text->Sheet();
     if (reader.Column())
         result.read.column = *reader.Column();
     result.read.encoding = reader.Encoding();
@@ -511,7 +532,10 @@ AnalysisResult Analyse(const Source& source, const std::string& name,
         result.read.order = order.Found().value_or(Order::kOldestFirst);
         result.read.orderSource = order.Source();
     }
-    return Finish(draws, options, progress, std::move(result));
+    result = Finish(draws, options, progress, std::move(result));
+    if (result.problem && text != nullptr)
+        text->Place(*result.problem, result.read.column);
+    return result;
 }
 
 }  // namespace
@@ -527,12 +551,8 @@ AnalysisResult AnalyseOpenFile(std::FILE* file, const std::string& name,
                                const AnalysisOptions& options, const ProgressCallback& progress,
                                std::uint64_t totalBytes) {
     return Analyse(
-        [&](char* buffer, std::size_t size, int& failure) {
-            const std::size_t got = std::fread(buffer, 1, size, file);
-            // A directory opens but fails to read (EISDIR).
-            if (got < size && std::ferror(file))
-                failure = errno != 0 ? errno : EIO;
-            return got;
+        [&](char* buffer, std::size_t size, std::optional<Problem>& problem) {
+            return ReadFile(file, buffer, size, problem);
         },
         name, options, progress, totalBytes);
 }
@@ -541,13 +561,22 @@ AnalysisResult AnalyseStream(std::istream& in, const std::string& name,
                              const AnalysisOptions& options, const ProgressCallback& progress,
                              std::uint64_t totalBytes) {
     return Analyse(
-        [&](char* buffer, std::size_t size, int& failure) {
+        [&](char* buffer, std::size_t size, std::optional<Problem>& problem) {
             in.read(buffer, static_cast<std::streamsize>(size));
             if (in.bad())
-                failure = EIO;
+                problem = Problem{ProblemKind::kCannotRead, {}, 0, {SystemReason(EIO)}};
             return static_cast<std::size_t>(in.gcount());
         },
         name, options, progress, totalBytes);
+}
+
+AnalysisResult AnalyseText(TextSource& source, const std::string& name,
+                           const AnalysisOptions& options, const ProgressCallback& progress) {
+    return Analyse(
+        [&](char* buffer, std::size_t size, std::optional<Problem>& problem) {
+            return source.Read(buffer, size, problem);
+        },
+        name, options, progress, source.Total(), &source);
 }
 
 AnalysisResult AnalyseDraws(const std::vector<Draw>& draws, const AnalysisOptions& options) {

@@ -30,6 +30,7 @@ enum class Order { kOldestFirst, kNewestFirst };
 
 struct AnalysisOptions {
     std::string column;           // a header name or a column number from 1; empty to choose
+    std::string sheet;            // of a workbook: its name or number from 1; empty for the first
     std::optional<Order> order;   // given by the user; else from issue numbers or dates
     std::uint64_t shuffles = 0;   // permutation test: how many shuffles of the draws, 0 for none
     std::uint64_t seed = 0;       // of the shuffles
@@ -55,6 +56,7 @@ using ProgressCallback = std::function<bool(const Progress&)>;
 // How the history was read.
 struct HistoryRead {
     std::string name;                // as messages name the file: its path, or "(standard input)"
+    std::string sheet;               // the workbook's sheet the draws came from; empty for text
     std::string encoding = "UTF-8";  // as TextDecoder names it
     ColumnChoice column;
     Order order = Order::kOldestFirst;
@@ -108,6 +110,28 @@ struct AnalysisResult {
 AnalysisResult AnalyseOpenFile(std::FILE* file, const std::string& name,
                                const AnalysisOptions& options,
                                const ProgressCallback& progress = {}, std::uint64_t totalBytes = 0);
+
+// A history that comes as text made piece by piece rather than read from a file: the rows of a
+// workbook's sheet, one line each.
+class TextSource {
+  public:
+    virtual ~TextSource() = default;
+    // Fills `buffer` with up to `size` bytes of UTF-8, fewer only at the end; sets `problem`
+    // (its file left empty) when the text cannot be made.
+    virtual std::size_t Read(char* buffer, std::size_t size, std::optional<Problem>& problem) = 0;
+    // How much of the source has been used, and how much there is, for the progress.
+    virtual std::uint64_t Done() const = 0;
+    virtual std::uint64_t Total() const = 0;
+    // A problem of the history, its file and line as the reader saw them, told where its line
+    // came from; `column` is where the draws were found, if known.
+    virtual void Place(Problem& problem, const std::optional<ColumnChoice>& column) const = 0;
+    // The sheet's name, for the report.
+    virtual std::string Sheet() const = 0;
+};
+
+// Analyses the text `source` makes; `name` names the file in messages.
+AnalysisResult AnalyseText(TextSource& source, const std::string& name,
+                           const AnalysisOptions& options, const ProgressCallback& progress = {});
 
 // The result of a history that could not be opened, with the system's `error` (an errno value).
 AnalysisResult CannotOpen(const std::string& name, int error);

@@ -9,8 +9,6 @@
 namespace backtest {
 namespace {
 
-constexpr std::size_t kPreviewBytes = 64 * 1024;
-
 bool IsDrawField(std::string_view field) {
     if (IsThreeDigits(field))
         return true;
@@ -28,14 +26,17 @@ std::vector<ColumnSamples> PreviewColumns(std::FILE* file, std::size_t rows) {
     decoder.Feed(bytes, text);
     if (bytes.size() < kPreviewBytes)
         decoder.Finish(text);
+    return PreviewText(text, bytes.size() < kPreviewBytes, rows);
+}
 
+std::vector<ColumnSamples> PreviewText(std::string_view text, bool whole, std::size_t rows) {
     std::vector<std::string> header;
     std::vector<std::vector<std::string>> lines;
     std::string_view rest = text;
     std::string headerLine;
     while (!rest.empty() && lines.size() < rows) {
         const std::size_t end = rest.find('\n');
-        if (end == std::string_view::npos && bytes.size() == kPreviewBytes)
+        if (end == std::string_view::npos && !whole)
             break;  // a line cut by the preview's end
         std::string_view line = rest.substr(0, end);
         rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);

@@ -164,6 +164,11 @@ int main(int argc, char** argv) {
         Cli::tr("Take the draw from this column: its name in the header, or its number from 1; "
                 "three joined by commas (3,4,5) for a draw written one digit a column."),
         QStringLiteral("NAME|N"));
+    const QCommandLineOption sheet(
+        QStringLiteral("sheet"),
+        Cli::tr("Of an Excel workbook (.xlsx), read this sheet: its name, or its number from 1 "
+                "(default: the first)."),
+        QStringLiteral("NAME|N"));
     const QCommandLineOption oldestFirst(
         QStringLiteral("oldest-first"),
         Cli::tr("The history lists the oldest draw first, whatever its issue numbers or dates "
@@ -196,7 +201,8 @@ int main(int argc, char** argv) {
     const QCommandLineOption size(QStringLiteral("size"),
                                   Cli::tr("Size of the chart in pixels (default 960x540)."),
                                   QStringLiteral("WIDTHxHEIGHT"), defaultSize);
-    parser.addOptions({json, column, oldestFirst, newestFirst, shuffle, seed, byYear, plot, size});
+    parser.addOptions(
+        {json, column, sheet, oldestFirst, newestFirst, shuffle, seed, byYear, plot, size});
 
     if (!parser.parse(QCoreApplication::arguments()))
         return UsageError(parser.errorText());
@@ -232,6 +238,9 @@ int main(int argc, char** argv) {
     options.column = parser.value(column).toStdString();
     if (parser.isSet(column) && options.column.empty())
         return UsageError(Cli::tr("--column needs a name or a number"));
+    options.sheet = parser.value(sheet).toStdString();
+    if (parser.isSet(sheet) && options.sheet.empty())
+        return UsageError(Cli::tr("--sheet needs a name or a number"));
     if (parser.isSet(oldestFirst))
         options.order = backtest::Order::kOldestFirst;
     if (parser.isSet(newestFirst))

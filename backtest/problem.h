@@ -39,10 +39,16 @@ enum class ProblemKind {
     kEncodingBroken,     // %1: the encoding the file began in
     kZipWorkbook,        //
     kOldWorkbook,        //
+    kWorkbookDamaged,    //
+    kWorkbookTooLarge,   // %1: the limit in MiB
+    kWorkbookLocked,     //
+    kNoSuchSheet,        // %1: the option's value, %2: the sheets, as "1 (Sheet1), 2 (历史)"
+    kDroppedZeros,       // %1: the number in the cell
+    kSheetOfText,        //
 };
 
 // How many kinds there are: the last one above, plus one.
-constexpr int kProblemKindCount = static_cast<int>(ProblemKind::kOldWorkbook) + 1;
+constexpr int kProblemKindCount = static_cast<int>(ProblemKind::kSheetOfText) + 1;
 
 struct Problem {
     ProblemKind kind = ProblemKind::kNoDraw;
@@ -125,14 +131,39 @@ inline const char* ProblemTemplate(ProblemKind kind) {
                                      "UTF-8 (Comma delimited)\")");
         case ProblemKind::kZipWorkbook:
             return QT_TRANSLATE_NOOP("Problem",
-                                     "an Excel workbook (.xlsx) or another zip archive, not "
-                                     "text; open it in Excel and save it as \"CSV UTF-8\" "
-                                     "(File, Save As, \"CSV UTF-8 (Comma delimited)\")");
+                                     "an Excel workbook (.xlsx) or another zip archive on "
+                                     "standard input, where only text is read; give the "
+                                     "workbook's file name instead");
         case ProblemKind::kOldWorkbook:
             return QT_TRANSLATE_NOOP("Problem",
-                                     "an Excel 97-2003 workbook (.xls), not text; open it in "
-                                     "Excel and save it as \"CSV UTF-8\" (File, Save As, "
-                                     "\"CSV UTF-8 (Comma delimited)\")");
+                                     "an Excel 97-2003 workbook (.xls), which is not read; open "
+                                     "it in Excel and save it as an Excel workbook (.xlsx), "
+                                     "which is (File, Save As, \"Excel Workbook\")");
+        case ProblemKind::kWorkbookDamaged:
+            return QT_TRANSLATE_NOOP("Problem",
+                                     "a damaged Excel workbook (.xlsx), or a zip archive that "
+                                     "is none; open it in Excel and save it again");
+        case ProblemKind::kWorkbookTooLarge:
+            return QT_TRANSLATE_NOOP("Problem",
+                                     "a part of this workbook unpacks to more than %1 MiB, far "
+                                     "more than any draw history needs; it is refused unread");
+        case ProblemKind::kWorkbookLocked:
+            return QT_TRANSLATE_NOOP("Problem",
+                                     "an encrypted workbook, or one stored in a way this program "
+                                     "does not read (zip64); save it again in Excel as an "
+                                     "Excel workbook (.xlsx) without a password");
+        case ProblemKind::kNoSuchSheet:
+            return QT_TRANSLATE_NOOP("Problem", "no sheet %1; the sheets are %2");
+        case ProblemKind::kDroppedZeros:
+            return QT_TRANSLATE_NOOP("Problem",
+                                     "the draw is the number %1: Excel dropped its leading "
+                                     "zeros (007 is stored as 7); to keep them, give the column "
+                                     "the custom number format 000 (Format Cells, Number, "
+                                     "Custom), or format the column as text before entering "
+                                     "the draws");
+        case ProblemKind::kSheetOfText:
+            return QT_TRANSLATE_NOOP("Problem",
+                                     "--sheet names a sheet of a workbook, but this file is text");
     }
     return "";
 }

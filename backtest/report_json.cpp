@@ -254,6 +254,8 @@ std::string FormatJson(const AnalysisResult& r) {
     top.Raw("better_than_chance", List(better));
     top.Raw("worse_than_chance", List(worse));
     top.Text("file", r.read.name);
+    if (!r.read.sheet.empty())
+        top.Text("sheet", r.read.sheet);
     top.Raw("column", Column(r.read.column));
     top.Text("order", r.read.order == Order::kOldestFirst ? "oldest_first" : "newest_first");
     top.Text("order_from", OrderSourceName(r.read.orderSource));

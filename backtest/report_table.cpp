@@ -146,6 +146,9 @@ QString HowRead(const HistoryRead& read, bool chosenInWindow = false) {
             break;
     }
     QStringList sentences{Report::tr("Read: %1; %2.").arg(column, order)};
+    if (!read.sheet.empty())
+        sentences << Report::tr("The draws are those of the workbook's sheet \"%1\".")
+                         .arg(QString::fromStdString(read.sheet));
     if (read.encoding != "UTF-8")
         sentences << Report::tr("The file is in %1.").arg(QString::fromStdString(read.encoding));
     if (read.skippedCount > 0) {

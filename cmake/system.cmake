@@ -23,6 +23,8 @@ if(WIN32)
     # The executables under Wine: the window on a virtual X display, the command beside the
     # Linux build's.
     set(MOSUAN_SYSTEM_TEST_FOLDERS tests/windows)
+    # Debian's MinGW zlib comes as a DLL and as a static library: the static one is linked.
+    set(ZLIB_USE_STATIC_LIBS ON)
 else()
     set(MOSUAN_SYSTEM linux)
     set(MOSUAN_SYSTEM_FAMILY posix)

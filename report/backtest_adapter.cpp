@@ -80,17 +80,17 @@ const char* WindowTemplate(backtest::ProblemKind kind) {
             return "所选的列不对：%1；请选一列，或开奖号码每列一位时的三列";
         case ProblemKind::kNoSuchColumn:
             return "没有 %1 这一列；文件的列是 %2";
+        case ProblemKind::kSheetOfText:
+            return "这个文件是文本，不是有工作表的 Excel 工作簿";
         default:
             return nullptr;
     }
 }
 
 // Each column that may hold the draw, with its first values.
-QList<ColumnQuestion::Offer> ColumnOffers(const QString& path) {
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenForReading(path), &std::fclose);
-    if (file == nullptr)
-        return {};
-    const std::vector<backtest::ColumnSamples> columns = backtest::PreviewColumns(file.get());
+QList<ColumnQuestion::Offer> ColumnOffers(const QString& path, const QString& sheet) {
+    const std::vector<backtest::ColumnSamples> columns =
+        backtest::PreviewPath(path, sheet.toStdString());
     QList<ColumnQuestion::Offer> offers;
     for (const std::string& option : backtest::DrawColumnOptions(columns)) {
         QStringList numbers, names;
@@ -118,6 +118,30 @@ QList<ColumnQuestion::Offer> ColumnOffers(const QString& path) {
     return offers;
 }
 
+// Each sheet by its name, with its first rows as the reader sees them.
+QList<SheetQuestion::Offer> SheetOffers(const QString& path,
+                                        const std::vector<std::string>& sheets) {
+    QList<SheetQuestion::Offer> offers;
+    for (const std::string& sheet : sheets) {
+        QStringList rows;
+        const std::vector<backtest::ColumnSamples> columns = backtest::PreviewPath(path, sheet);
+        for (std::size_t row = 0; row < 2; ++row) {
+            QStringList cells;
+            for (const backtest::ColumnSamples& c : columns) {
+                if (row < c.samples.size() && !c.samples[row].empty())
+                    cells << QString::fromStdString(c.samples[row]);
+            }
+            if (!cells.isEmpty())
+                rows << cells.join(QLatin1Char(' '));
+        }
+        const QString name = QString::fromStdString(sheet);
+        offers.push_back({name, rows.isEmpty() ? QStringLiteral("%1（空）").arg(name)
+                                               : QStringLiteral("%1：%2…").arg(
+                                                     name, rows.join(QStringLiteral("；")))});
+    }
+    return offers;
+}
+
 bool AsksForAColumn(backtest::ProblemKind kind) {
     return kind == backtest::ProblemKind::kAmbiguousDraw ||
            kind == backtest::ProblemKind::kAmbiguousHeader ||
@@ -138,10 +162,18 @@ QString WindowProblem(const backtest::Problem& problem) {
 }
 
 ReportOutcome RunBacktest(const QString& path, const ProgressCallback& progress,
-                          const QString& column) {
+                          const ReadChoices& chosen) {
+    if (chosen.sheet.isEmpty()) {
+        if (const auto sheets = backtest::WorkbookSheets(path); sheets && sheets->size() > 1)
+            return SheetQuestion{QStringLiteral("%1 是有 %2 张工作表的 Excel 工作簿。")
+                                     .arg(QFileInfo(path).fileName())
+                                     .arg(sheets->size()),
+                                 SheetOffers(path, *sheets)};
+    }
     backtest::AnalysisOptions options;
     options.tracePoints = backtest::kPlotPoints;
-    options.column = column.toStdString();
+    options.column = chosen.column.toStdString();
+    options.sheet = chosen.sheet.toStdString();
     // Opened and named as the command does, so that the JSON is the same.
     const backtest::AnalysisResult result =
         backtest::AnalysePath(path, options, [&progress](const backtest::Progress& p) {
@@ -168,8 +200,8 @@ ReportOutcome RunBacktest(const QString& path, const ProgressCallback& progress,
     }
     if (!result.problem)
         return ReportError{QStringLiteral("%1：无法回测").arg(path)};
-    if (AsksForAColumn(result.problem->kind) && column.isEmpty()) {
-        ColumnQuestion question{WindowProblem(*result.problem), ColumnOffers(path)};
+    if (AsksForAColumn(result.problem->kind) && chosen.column.isEmpty()) {
+        ColumnQuestion question{WindowProblem(*result.problem), ColumnOffers(path, chosen.sheet)};
         if (!question.offers.isEmpty())
             return question;
     }

@@ -12,15 +12,17 @@ namespace report {
 // The reading was stopped by the progress callback.
 struct Cancelled {};
 
-using ReportOutcome = std::variant<ReportModel, ReportError, Cancelled, ColumnQuestion>;
+using ReportOutcome =
+    std::variant<ReportModel, ReportError, Cancelled, ColumnQuestion, SheetQuestion>;
 
 // Reads the history at `path` and scores it as mosuan-backtest does with no options but
-// `column` (--column's value; empty to let the file tell). Where the file does not tell the
-// draw's column and its first lines offer some, the outcome asks which. Runs on any thread;
+// `chosen` (--column's and --sheet's values; empty to let the file tell). A workbook of several
+// sheets, read with no sheet chosen, gives a question which; so does a history whose draw's
+// column the file does not tell where its first lines offer some. Runs on any thread;
 // `progress` is called on the same one, often. Needs the backtest's Chinese translation
 // installed (InstallBacktestTranslation) for the words it shares with the command.
 ReportOutcome RunBacktest(const QString& path, const ProgressCallback& progress,
-                          const QString& column = {});
+                          const ReadChoices& chosen = {});
 
 // "FILE:LINE: message" in Chinese as the window shows it: never naming a command-line option.
 QString WindowProblem(const backtest::Problem& problem);

@@ -1,64 +1,19 @@
 #include "report/column_chooser.h"
 
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QLabel>
-#include <QListWidget>
-#include <QPushButton>
-#include <QVBoxLayout>
-
-#include "report/placement.h"
+#include "report/choice_list.h"
 
 namespace report {
-namespace {
-
-// Room for a few columns' samples and the reason they are asked for.
-constexpr QSize kPreferredSize(520, 320);
-
-}  // namespace
 
 std::optional<QString> ChooseDrawColumn(QWidget* parent, const ColumnQuestion& question) {
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("columnChooser"));
-    dialog.setWindowTitle(QStringLiteral("选择开奖号码所在的列"));
-    auto* why = new QLabel(question.message, &dialog);
-    why->setObjectName(QStringLiteral("why"));
-    why->setWordWrap(true);
-    why->setTextFormat(Qt::PlainText);
-    auto* ask = new QLabel(QStringLiteral("文件没有说明哪一列是开奖号码，请选择(&L)："), &dialog);
-    auto* list = new QListWidget(&dialog);
-    list->setObjectName(QStringLiteral("columns"));
-    list->setAccessibleName(QStringLiteral("可能是开奖号码的列"));
-    ask->setBuddy(list);
-    for (const ColumnQuestion::Offer& offer : question.offers) {
-        auto* item = new QListWidgetItem(offer.label, list);
-        item->setData(Qt::UserRole, offer.column);
-    }
-    list->setCurrentRow(0);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    QObject::connect(list, &QListWidget::itemActivated, &dialog, &QDialog::accept);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(why);
-    layout->addWidget(ask);
-    layout->addWidget(list, 1);
-    layout->addWidget(buttons);
-    // Over the report once it shows, else over the calculator it came from; in either case on
-    // that window's screen and inside its available area.
-    const QWidget* over = parent;
-    while (over != nullptr && !over->isVisible())
-        over = over->parentWidget();
-    if (over != nullptr)
-        PlaceOver(dialog, kPreferredSize, *over);
-    else
-        dialog.resize(kPreferredSize);
-    list->setFocus(Qt::OtherFocusReason);
-    if (dialog.exec() != QDialog::Accepted || list->currentItem() == nullptr)
-        return std::nullopt;
-    return list->currentItem()->data(Qt::UserRole).toString();
+    ChoiceList ask{QStringLiteral("columnChooser"),
+                   QStringLiteral("选择开奖号码所在的列"),
+                   question.message,
+                   QStringLiteral("文件没有说明哪一列是开奖号码，请选择(&L)："),
+                   QStringLiteral("可能是开奖号码的列"),
+                   {}};
+    for (const ColumnQuestion::Offer& offer : question.offers)
+        ask.items.push_back({offer.column, offer.label});
+    return AskChoice(parent, ask);
 }
 
 }  // namespace report

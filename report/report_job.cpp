@@ -67,10 +67,10 @@ Reaper& Reaped() {
 
 }  // namespace
 
-ReportJob::ReportJob(QString path, QObject* parent, QString column)
+ReportJob::ReportJob(QString path, QObject* parent, ReadChoices chosen)
     : QObject(parent),
       path_(std::move(path)),
-      column_(std::move(column)),
+      chosen_(std::move(chosen)),
       state_(std::make_shared<State>()) {
     state_->job = this;
     Reaped();  // made before any thread, so it is destroyed after them
@@ -88,7 +88,7 @@ ReportJob::~ReportJob() {
 
 void ReportJob::Start() {
     ++running;
-    thread_ = std::thread([state = state_, path = path_, column = column_] {
+    thread_ = std::thread([state = state_, path = path_, chosen = chosen_] {
         int shown = -1;
         ReportOutcome outcome = RunBacktest(
             path,
@@ -100,7 +100,7 @@ void ReportJob::Start() {
                 }
                 return !state->cancelled;
             },
-            column);
+            chosen);
         const bool wasStopped = std::holds_alternative<Cancelled>(outcome);
         {
             const std::lock_guard<std::mutex> lock(state->mutex);

@@ -15,8 +15,8 @@ namespace report {
 class ReportJob : public QObject {
     Q_OBJECT
   public:
-    // `column` as RunBacktest takes it.
-    explicit ReportJob(QString path, QObject* parent = nullptr, QString column = {});
+    // `chosen` as RunBacktest takes it.
+    explicit ReportJob(QString path, QObject* parent = nullptr, ReadChoices chosen = {});
     // Asks the run to stop and returns at once: a run that can't stop yet ends on its own, and
     // the thread is joined then or when the program ends.
     ~ReportJob() override;
@@ -45,7 +45,7 @@ class ReportJob : public QObject {
 
   private:
     const QString path_;
-    const QString column_;
+    const ReadChoices chosen_;
     std::shared_ptr<State> state_;
     std::thread thread_;
 };

@@ -54,6 +54,23 @@ struct ColumnQuestion {
     QList<Offer> offers;
 };
 
+// What the user chose where the file did not tell: the draw's column (as --column takes it) and
+// the workbook's sheet (as --sheet does); empty where nothing was asked.
+struct ReadChoices {
+    QString column;
+    QString sheet;
+};
+
+// A workbook of several sheets: which holds the draws only its owner can tell.
+struct SheetQuestion {
+    QString message;  // why, in Chinese
+    struct Offer {
+        QString sheet;  // its name, as backtest::AnalysisOptions::sheet takes it
+        QString label;  // its name and first rows, for a person
+    };
+    QList<Offer> offers;
+};
+
 // Told how far the reading has come, 0 to 1; returns false to stop it.
 using ProgressCallback = std::function<bool(double done)>;
 

@@ -32,6 +32,7 @@
 #include "report/file_chooser.h"
 #include "report/placement.h"
 #include "report/report_job.h"
+#include "report/sheet_chooser.h"
 
 namespace report {
 namespace {
@@ -224,11 +225,12 @@ ReportWindow::ReportWindow(const QString& path, QWidget* owner)
     QTimer::singleShot(kProgressDelayMs, this, &ReportWindow::ShowProgress);
 }
 
-void ReportWindow::StartJob(const QString& column) {
+void ReportWindow::StartJob(const ReadChoices& chosen) {
     reading_->setText(QStringLiteral("正在读取 %1…").arg(QFileInfo(path_).fileName()));
     progress_->setRange(0, 100);
     progress_->setValue(0);
-    job_ = new ReportJob(path_, this, column);
+    chosen_ = chosen;
+    job_ = new ReportJob(path_, this, chosen);
     connect(job_, &ReportJob::progressed, this, [this](int percent) {
         if (progress_ == nullptr)
             return;
@@ -304,7 +306,13 @@ void ReportWindow::Finish() {
     } else if (auto* question = std::get_if<ColumnQuestion>(&outcome)) {
         // The user names the draw's column, and the history is read again with it.
         if (const std::optional<QString> column = ChooseDrawColumn(this, *question))
-            StartJob(*column);
+            StartJob({*column, chosen_.sheet});
+        else
+            close();
+    } else if (auto* sheets = std::get_if<SheetQuestion>(&outcome)) {
+        // The same for the sheet of a workbook; its column may be asked next.
+        if (const std::optional<QString> sheet = ChooseSheet(this, *sheets))
+            StartJob({{}, *sheet});
         else
             close();
     } else {

@@ -45,8 +45,8 @@ class ReportWindow : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    // Reads the history with `column` as RunBacktest takes it.
-    void StartJob(const QString& column);
+    // Reads the history with what the user chose, as RunBacktest takes it.
+    void StartJob(const ReadChoices& chosen);
     void ShowProgress();
     void Finish();
     void ShowReport(ReportModel model);
@@ -57,6 +57,7 @@ class ReportWindow : public QWidget {
 
     const QString path_;
     ReportJob* job_ = nullptr;
+    ReadChoices chosen_;  // of the job running, or the last
     QWidget* progressPage_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QLabel* reading_ = nullptr;

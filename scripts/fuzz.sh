@@ -8,7 +8,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 seconds=${FUZZ_SECONDS:-30}
 # A fixed seed makes a run repeatable: the same inputs in the same order on every machine.
 seed=${FUZZ_SEED:-1}
-targets=(fuzz_banker fuzz_history fuzz_jpeg fuzz_bitmap)
+targets=(fuzz_banker fuzz_history fuzz_zip fuzz_workbook fuzz_jpeg fuzz_bitmap)
 
 cmake --preset fuzz
 cmake --build --preset fuzz

@@ -103,6 +103,14 @@
         <source>Take the draw from this column: its name in the header, or its number from 1; three joined by commas (3,4,5) for a draw written one digit a column.</source>
         <translation>从这一列读取开奖号码：表头中的列名，或从 1 起的列序号；开奖号码每列一位时，用逗号连起三列（3,4,5）。</translation>
     </message>
+    <message>
+        <source>Of an Excel workbook (.xlsx), read this sheet: its name, or its number from 1 (default: the first).</source>
+        <translation>读取 Excel 工作簿（.xlsx）的这张工作表：表名，或从 1 起的序号（默认第一张）。</translation>
+    </message>
+    <message>
+        <source>--sheet needs a name or a number</source>
+        <translation>--sheet 需要表名或序号</translation>
+    </message>
 </context>
 <context>
     <name>Plot</name>
@@ -243,12 +251,36 @@
         <translation>这一行不是前面各行所用的 %1 编码；请把文件另存为“CSV UTF-8”（在 Excel 中：文件 → 另存为 →“CSV UTF-8(逗号分隔)”）</translation>
     </message>
     <message>
-        <source>an Excel workbook (.xlsx) or another zip archive, not text; open it in Excel and save it as &quot;CSV UTF-8&quot; (File, Save As, &quot;CSV UTF-8 (Comma delimited)&quot;)</source>
-        <translation>这是 Excel 工作簿（.xlsx）或别的 zip 压缩文件，不是文本；请在 Excel 中打开，另存为“CSV UTF-8”（文件 → 另存为 →“CSV UTF-8(逗号分隔)”）</translation>
+        <source>an Excel workbook (.xlsx) or another zip archive on standard input, where only text is read; give the workbook&apos;s file name instead</source>
+        <translation>标准输入上是 Excel 工作簿（.xlsx）或别的 zip 压缩包，而标准输入只读文本；请改为给出工作簿的文件名</translation>
     </message>
     <message>
-        <source>an Excel 97-2003 workbook (.xls), not text; open it in Excel and save it as &quot;CSV UTF-8&quot; (File, Save As, &quot;CSV UTF-8 (Comma delimited)&quot;)</source>
-        <translation>这是 Excel 97-2003 工作簿（.xls），不是文本；请在 Excel 中打开，另存为“CSV UTF-8”（文件 → 另存为 →“CSV UTF-8(逗号分隔)”）</translation>
+        <source>a damaged Excel workbook (.xlsx), or a zip archive that is none; open it in Excel and save it again</source>
+        <translation>Excel 工作簿（.xlsx）已损坏，或者这个 zip 压缩包根本不是工作簿；请在 Excel 中打开它并重新保存</translation>
+    </message>
+    <message>
+        <source>a part of this workbook unpacks to more than %1 MiB, far more than any draw history needs; it is refused unread</source>
+        <translation>这个工作簿有一部分解压后超过 %1 MiB，远超任何开奖历史所需；不予读取</translation>
+    </message>
+    <message>
+        <source>an encrypted workbook, or one stored in a way this program does not read (zip64); save it again in Excel as an Excel workbook (.xlsx) without a password</source>
+        <translation>工作簿已加密，或以本程序不读的方式（zip64）保存；请在 Excel 中把它另存为不设密码的 Excel 工作簿（.xlsx）</translation>
+    </message>
+    <message>
+        <source>no sheet %1; the sheets are %2</source>
+        <translation>没有工作表 %1；工作表有 %2</translation>
+    </message>
+    <message>
+        <source>the draw is the number %1: Excel dropped its leading zeros (007 is stored as 7); to keep them, give the column the custom number format 000 (Format Cells, Number, Custom), or format the column as text before entering the draws</source>
+        <translation>开奖号码是数字 %1：Excel 去掉了它开头的 0（007 存成了 7）；要保留开头的 0，请给这一列设置自定义数字格式 000（设置单元格格式 → 数字 → 自定义），或在输入开奖号码之前把这一列设为文本格式</translation>
+    </message>
+    <message>
+        <source>--sheet names a sheet of a workbook, but this file is text</source>
+        <translation>--sheet 指定的是工作簿中的工作表，但这个文件是文本</translation>
+    </message>
+    <message>
+        <source>an Excel 97-2003 workbook (.xls), which is not read; open it in Excel and save it as an Excel workbook (.xlsx), which is (File, Save As, &quot;Excel Workbook&quot;)</source>
+        <translation>这是 Excel 97-2003 工作簿（.xls），本程序不读；请在 Excel 中打开，另存为 Excel 工作簿（.xlsx），本程序可以读（文件 → 另存为 →“Excel 工作簿”）</translation>
     </message>
 </context>
 <context>
@@ -536,6 +568,10 @@
     <message>
         <source>the draw from column %1, as chosen</source>
         <translation>开奖号码取自第 %1 列，按所选</translation>
+    </message>
+    <message>
+        <source>The draws are those of the workbook&apos;s sheet &quot;%1&quot;.</source>
+        <translation>开奖号码取自工作簿的工作表“%1”。</translation>
     </message>
 </context>
 </TS>

@@ -3,20 +3,27 @@
 #include "backtest/analysis.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QString>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "backtest/open_history.h"
 #include "backtest/report_json.h"
 #include "steered_history.h"
 #include "utf16_text.h"
+#include "workbook_writer.h"
 
 namespace {
 
@@ -29,7 +36,18 @@ using backtest::ColumnChoice;
 using backtest::HistoryRead;
 using backtest::Order;
 
+// A text read as a stream; a workbook (its zip's first bytes) from a file, as the command
+// reads one.
 AnalysisResult Analyse(const std::string& text, const AnalysisOptions& options = {}) {
+    if (text.starts_with("PK\x03\x04")) {
+        const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                           ("export-" + std::to_string(::getpid()) + ".xlsx");
+        std::ofstream(path, std::ios::binary) << text;
+        AnalysisResult result =
+            backtest::AnalysePath(QString::fromStdString(path.string()), options);
+        std::filesystem::remove(path);
+        return result;
+    }
     std::istringstream in(text);
     return backtest::AnalyseStream(in, "h.csv", options);
 }
@@ -177,6 +195,50 @@ INSTANTIATE_TEST_SUITE_P(
                "开奖号",
                kNewest,
                kByDate},
+        // Workbooks ("#" a number cell, else an inline string): the same rules as their text.
+        Export{"WorkbookIssueNumbersAndDrawText",
+               test_workbook::Workbook({{"历史",
+                                         {{"期号", "开奖号码", "试机号"},
+                                          {"#2024003", "345", "#678"},
+                                          {"#2024002", "789", "012"},
+                                          {"#2024001", "123", "#456"}}}}),
+               Defaults(),
+               "123 789 345 ",
+               {2},
+               kHeader,
+               "开奖号码",
+               kNewest,
+               kByIssue},
+        Export{"WorkbookDigitColumnsAsNumbersStored",
+               test_workbook::Workbook({{"S",
+                                         {{"序号", "期号", "百位", "十位", "个位", "试机号"},
+                                          {"#1", "#2024001", "#1", "#2", "#3", "#456"},
+                                          {"#2", "#2024002", "#7", "#8", "#9", "#12"},
+                                          {"#3", "#2024003", "#3", "#4", "#5", "#678"}}}},
+                                       false),
+               Defaults(),
+               "123 789 345 ",
+               {3, 4, 5},
+               kHeader,
+               "百位 十位 个位",
+               kOldest,
+               kByIssue},
+        Export{"WorkbookTitleAndFooterRows",
+               test_workbook::Workbook({{"S",
+                                         {{"福彩3D开奖"},
+                                          {"期号", "开奖号码"},
+                                          {"#2024001", "123"},
+                                          {"#2024002", "789"},
+                                          {"#2024003", "345"},
+                                          {"合计", "3期"}}}}),
+               Defaults(),
+               "123 789 345 ",
+               {2},
+               kHeader,
+               "开奖号码",
+               kOldest,
+               kByIssue,
+               "skipped 2: 1 \"福彩3D开奖,\" 6 \"合计,3期\"; "},
         Export{"SeparateDigitColumns",
                "期号,开奖日期,百位,十位,个位\n2024001,2024-01-01,1,2,3\n"
                "2024002,2024-01-02,7,8,9\n2024003,2024-01-03,3,4,5\n",

@@ -4,6 +4,7 @@
 Usage: backtest_cli_test.py PROGRAM SAMPLE_HISTORY
 """
 
+import datetime
 import json
 import math
 import os
@@ -15,6 +16,9 @@ import sys
 import tempfile
 import unittest
 import xml.etree.ElementTree as ET
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import xlsx_fixture  # noqa: E402
 
 PROGRAM = SAMPLE = None
 KINDS = ["gold", "silver", "auxiliary", "gold_or_silver", "any"]
@@ -322,8 +326,50 @@ class ExportShapes(unittest.TestCase):
         headerless = "".join("%s %s %s\n" % (issue, " ".join(draw), " ".join("%03d" % i))
                              for i, (issue, date, draw) in enumerate(self.rows))
         same = {"encoding": "UTF-8", "order": "oldest_first", "order_from": "issue"}
+        book = self.workbooks()
+        damaged = "{}: a damaged Excel workbook (.xlsx), or a zip archive that is none; open it " \
+                  "in Excel and save it again"
         # name, bytes, options, what the JSON says (the sample's numbers) or the refusal
         return [
+            ("first-sheet.xlsx", book["first"], [], dict(same, sheet="开奖")),
+            ("sheet-by-name.xlsx", book["second"], ["--sheet", "开奖"], dict(same, sheet="开奖")),
+            ("sheet-by-number.xlsx", book["second"], ["--sheet", "2"], dict(same, sheet="开奖")),
+            ("sheet-by-name-any-case.xlsx", book["english"], ["--sheet", "DRAWS"],
+             dict(same, sheet="Draws")),
+            ("inline-and-formula-text.xlsx", book["inline"], [],
+             dict(same, order="newest_first", sheet="Sheet1")),
+            ("numeric-digit-columns-and-trial.xlsx", book["digits"], [],
+             dict(same, sheet="Sheet1",
+                  column={"columns": [2, 3, 4], "name": "百位 十位 个位", "chosen_by": "header"})),
+            ("date-serials-newest-first.xlsx", book["dates"], [],
+             dict(same, order="newest_first", order_from="date", sheet="Sheet1")),
+            # The years tell the dates were read right, not only their order.
+            ("date-serials-from-1904-and-truths.xlsx", book["dates1904"], ["--by-year"],
+             dict(same, order="newest_first", order_from="date", sheet="Sheet1",
+                  by_year=json.loads(run("--json", "--by-year", SAMPLE).stdout)["by_year"])),
+            ("number-format-000.xlsx", book["zeros"], [], dict(same, sheet="Sheet1")),
+            ("title-gap-and-footer.xlsx", book["footer"], [],
+             dict(same, sheet="Sheet1", skipped_lines={"count": 2, "first": [
+                 {"line": 1, "text": '"福彩3D开奖历史,"'},
+                 {"line": len(self.rows) + 5, "text": '"合计,%d期"' % len(self.rows)}]})),
+            ("dropped-zeros.xlsx", book["dropped"], [],
+             "{}:开奖!B%d: the draw is the number %s: Excel dropped its leading zeros (007 is "
+             "stored as 7); to keep them, give the column the custom number format 000 (Format "
+             "Cells, Number, Custom), or format the column as text before entering the draws"
+             % book["dropped_at"]),
+            ("bad-row.xlsx", book["bad"], [],
+             '{}:开奖:5: no three-digit draw in column 2 (开奖号码): "%s,12a"' % self.rows[3][0]),
+            ("no-such-sheet.xlsx", book["second"], ["--sheet", "3"],
+             '{}: no sheet "3"; the sheets are 1 (说明), 2 (开奖)'),
+            ("sheet-of-text.csv", self.text(["期号", "开奖号码"],
+                                            lambda i, issue, date, draw: [issue, draw]).encode(),
+             ["--sheet", "1"], "{}: --sheet names a sheet of a workbook, but this file is text"),
+            ("cut-short.xlsx", book["first"][:len(book["first"]) // 2], [], damaged),
+            ("checksum-wrong.xlsx", book["flipped"], [], damaged.replace("{}", "{}:开奖")),
+            ("bomb.xlsx", xlsx_fixture.bomb(), [],
+             "{}: a part of this workbook unpacks to more than 256 MiB, far more than any draw "
+             "history needs; it is refused unread"),
+            ("bomb-that-lies.xlsx", xlsx_fixture.bomb(declared=1000), [], damaged),
             ("gbk-digit-columns-and-trial", gbk_digits.encode("gb18030"), [],
              dict(same, encoding="GB18030", order="newest_first",
                   column={"columns": [3, 4, 5], "name": "百位 十位 个位", "chosen_by": "header"})),
@@ -360,22 +406,71 @@ class ExportShapes(unittest.TestCase):
              "6, 7; name its three with --column N,N,N"),
             ("headerless-digits-by-option", headerless.encode(), ["--column", "2,3,4"],
              dict(same, column={"columns": [2, 3, 4], "name": "", "chosen_by": "option"})),
-            ("xlsx", b"PK\x03\x04\x14\x00\x06\x00\x08\x00\x00\x00!\x00[Content_Types].xml", [],
-             "{}: an Excel workbook (.xlsx) or another zip archive, not text; open it in Excel "
-             'and save it as "CSV UTF-8" (File, Save As, "CSV UTF-8 (Comma delimited)")'),
+            ("zip-not-a-workbook.xlsx",
+             b"PK\x03\x04\x14\x00\x06\x00\x08\x00\x00\x00!\x00[Content_Types].xml", [], damaged),
             ("xls", b"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1" + bytes(504), [],
-             "{}: an Excel 97-2003 workbook (.xls), not text; open it in Excel and save it as "
-             '"CSV UTF-8" (File, Save As, "CSV UTF-8 (Comma delimited)")'),
+             "{}: an Excel 97-2003 workbook (.xls), which is not read; open it in Excel and save "
+             'it as an Excel workbook (.xlsx), which is (File, Save As, "Excel Workbook")'),
             ("not-text", "期号,开奖号码\n".encode() + b"\xff\xff\n", [],
              "{}:1: not text in any encoding tried (UTF-8, UTF-16 with a byte-order mark, "
              "GB18030/GBK); " + SAVE_AS),
         ]
 
+    def workbooks(self):
+        """The sample as the workbooks users keep it in."""
+        x = xlsx_fixture
+        header = ["期号", "开奖日期", "开奖号码"]
+
+        def serial(date, since=datetime.date(1899, 12, 30)):
+            y, m, d = map(int, date.split("-"))
+            return (datetime.date(y, m, d) - since).days
+
+        shared = [header] + [[("n", issue), ("date", serial(date)), draw]
+                             for issue, date, draw in self.rows]
+        notes = [["本表说明"], ["开奖号码在第二张表"]]
+        two = [["期号", "开奖号码"]] + [[("n", issue), draw] for issue, date, draw in self.rows]
+        bad = [row[:] for row in two]
+        bad[4][1] = "12a"
+        dropped = [["期号", "开奖号码"]] + [[("n", issue), ("n", str(int(draw)))]
+                                          for issue, date, draw in self.rows]
+        short = next(i for i, (_, _, draw) in enumerate(self.rows) if int(draw) < 100)
+        first = x.workbook([("开奖", two), ("说明", notes)])
+        # One bit of the first sheet's packed bytes turned: its checksum no longer holds.
+        flipped = bytearray(first)
+        at = flipped.index(b"xl/worksheets/sheet1.xml") + len(b"xl/worksheets/sheet1.xml") + 40
+        flipped[at] ^= 0x01
+        return {
+            "first": first,
+            "second": x.workbook([("说明", notes), ("开奖", two)]),
+            "english": x.workbook([("Notes", notes), ("Draws", two)]),
+            "inline": x.workbook([("Sheet1", [header] + [
+                [("inline", issue), ("inline", date),
+                 ("formula", draw) if i % 2 else ("inline", draw)]
+                for i, (issue, date, draw) in enumerate(self.rows)][::-1])]),
+            "digits": x.workbook([("Sheet1", [["期号", "百位", "十位", "个位", "试机号"]] + [
+                [("n", issue), *[("n", d) for d in draw], "%03d" % (7 * i % 1000)]
+                for i, (issue, date, draw) in enumerate(self.rows)])]),
+            "dates": x.workbook([("Sheet1", [["开奖日期", "开奖号码"]] + [
+                [("date", serial(date)), draw] for issue, date, draw in self.rows][::-1])]),
+            # Truth values (Excel shows TRUE, FALSE) are no digits of the draw.
+            "dates1904": x.workbook([("Sheet1", [["开奖日期", "百位", "十位", "个位", "已核对"]] + [
+                [("date", serial(date, datetime.date(1904, 1, 1))), *draw, ("bool", str(i % 2))]
+                for i, (issue, date, draw) in enumerate(self.rows)][::-1])], date1904=True),
+            "zeros": x.workbook([("Sheet1", [["期号", "开奖号码"]] + [
+                [("n", issue), ("zeros", str(int(draw)))] for issue, date, draw in self.rows])]),
+            "footer": x.workbook([("Sheet1", [["福彩3D开奖历史"], None] + shared[:1] +
+                                   shared[1:] + [None, ["合计", "%d期" % len(self.rows)]])]),
+            "dropped": x.workbook([("开奖", dropped)]),
+            "dropped_at": (short + 2, str(int(self.rows[short][2]))),
+            "bad": x.workbook([("开奖", bad)]),
+            "flipped": bytes(flipped),
+        }
+
     def test_each_shape(self):
         with tempfile.TemporaryDirectory() as d:
             for name, content, args, expected in self.shapes():
                 with self.subTest(name):
-                    path = os.path.join(d, name + ".csv")
+                    path = os.path.join(d, name if "." in name else name + ".csv")
                     with open(path, "wb") as f:
                         f.write(content)
                     for lang in ("C.UTF-8", "zh_CN.UTF-8"):

@@ -8,14 +8,19 @@
 #include <fstream>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <QString>
+
 #include "backtest/analysis.h"
 #include "backtest/history_reader.h"
+#include "backtest/open_history.h"
 #include "backtest/quoted_line.h"
 #include "platform/gb18030.h"
 #include "utf16_text.h"
+#include "workbook_writer.h"
 
 namespace {
 
@@ -69,15 +74,25 @@ FileRead ReadText(const std::string& text, const std::string& column = {}) {
 }
 
 // The message the analysis of a file stops with, if any.
+// The same of a file opened by the C library, as the core reads it.
+std::optional<std::string> OpenedFileMessage(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    const backtest::AnalysisResult result =
+        file != nullptr ? backtest::AnalyseOpenFile(file, path, backtest::AnalysisOptions())
+                        : backtest::CannotOpen(path, errno);
+    if (file != nullptr)
+        std::fclose(file);
+    if (!result.problem)
+        return std::nullopt;
+    return backtest::FormatProblem(*result.problem);
+}
+
 std::optional<std::string> AnalyseMessage(const std::string& path, const std::string& column = {}) {
     backtest::AnalysisOptions options;
     options.column = column;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    const backtest::AnalysisResult result = file != nullptr
-                                                ? backtest::AnalyseOpenFile(file, path, options)
-                                                : backtest::CannotOpen(path, errno);
-    if (file != nullptr)
-        std::fclose(file);
+    // As the command opens it: a workbook is read as one.
+    const backtest::AnalysisResult result =
+        backtest::AnalysePath(QString::fromStdString(path), options);
     if (!result.problem)
         return std::nullopt;
     return backtest::FormatProblem(*result.problem);
@@ -234,14 +249,68 @@ INSTANTIATE_TEST_SUITE_P(
         Rejected{"Utf16LoneSurrogate", Utf16(u"123\n4\xDC00\n", false),
                  "2: this line is not UTF-16BE, as the lines before it are; save the file as "
                  "\"CSV UTF-8\" (in Excel: File, Save As, \"CSV UTF-8 (Comma delimited)\")"},
-        // Workbooks are known by their first bytes.
-        Rejected{"ExcelWorkbook",
+        // Workbooks are known by their first bytes, and read as such: this one's start alone.
+        Rejected{"ExcelWorkbookStart",
                  std::string("PK\x03\x04\x14\x00\x06\x00\x08\x00", 10) + "[Content_Types].xml",
-                 " an Excel workbook (.xlsx) or another zip archive, not text; open it in Excel "
-                 "and save it as \"CSV UTF-8\" (File, Save As, \"CSV UTF-8 (Comma delimited)\")"},
+                 " a damaged Excel workbook (.xlsx), or a zip archive that is none; open it in "
+                 "Excel and save it again"},
+        // A workbook read as its rows (tests/backtest/workbook_writer.h writes "#48" as a
+        // number): a problem is placed at its sheet and row, or at its cell.
+        Rejected{"WorkbookDrawThatLostItsZeros",
+                 test_workbook::Workbook(
+                     {{"S", {{"期号", "开奖号码"}, {"#2024001", "123"}, {"#2024002", "#48"}}}}),
+                 "S!B3: the draw is the number 48: Excel dropped its leading zeros (007 is stored "
+                 "as 7); to keep them, give the column the custom number format 000 (Format "
+                 "Cells, Number, Custom), or format the column as text before entering the draws"},
+        Rejected{"WorkbookThreeDigitsAsNumbersAreDraws",
+                 test_workbook::Workbook({{"S", {{"#123"}, {"#456"}, {"#7"}}}}),
+                 "S!A3: the draw is the number 7: Excel dropped its leading zeros (007 is stored "
+                 "as 7); to keep them, give the column the custom number format 000 (Format "
+                 "Cells, Number, Custom), or format the column as text before entering the draws"},
+        // Without a column to tell, two short numbers on the row leave nobody to blame.
+        Rejected{"WorkbookTwoShortNumbersNamedAsTheRow",
+                 test_workbook::Workbook({{"S", {{"#123"}, {"#456"}, {"#2024001", "#5", "#12"}}}}),
+                 R"(S:3: no three-digit draw in "2024001,5,12")"},
+        Rejected{"WorkbookBadRowAtSheetAndRow",
+                 test_workbook::Workbook(
+                     {{"历史", {{"期号", "开奖号码"}, {"#2024001", "123"}, {"#2024002", "12a"}}}}),
+                 R"(历史:3: no three-digit draw in column 2 (开奖号码): "2024002,12a")"},
+        Rejected{
+            "WorkbookStoredCutShort",
+            test_workbook::Workbook({{"S", {{"123"}, {"456"}, {"789"}}}}, false).substr(0, 200),
+            " a damaged Excel workbook (.xlsx), or a zip archive that is none; open it in "
+            "Excel and save it again"},
+        Rejected{"ZipWithoutAWorkbook", test_workbook::Zip({{"notes.txt", "123\n456\n789\n"}}),
+                 " a damaged Excel workbook (.xlsx), or a zip archive that is none; open it in "
+                 "Excel and save it again"},
+        Rejected{"WorkbookSheetXmlBroken", test_workbook::Zip([] {
+                     test_workbook::Members m = test_workbook::WorkbookMembers({{"S", {}}});
+                     m[0].second = "<worksheet><sheetData><row><c t=\"inlineStr\"><is><t>1";
+                     return m;
+                 }()),
+                 "S:1: a damaged Excel workbook (.xlsx), or a zip archive that is none; open it "
+                 "in Excel and save it again"},
+        Rejected{"WorkbookSharedStringThatIsNot", test_workbook::Zip([] {
+                     test_workbook::Members m = test_workbook::WorkbookMembers({{"S", {}}});
+                     m[0].second =
+                         "<worksheet><sheetData><row><c t=\"s\"><v>5</v></c></row></sheetData>"
+                         "</worksheet>";
+                     return m;
+                 }()),
+                 "S:1: a damaged Excel workbook (.xlsx), or a zip archive that is none; open it "
+                 "in Excel and save it again"},
+        Rejected{"WorkbookRowsBackwards", test_workbook::Zip([] {
+                     test_workbook::Members m = test_workbook::WorkbookMembers({{"S", {}}});
+                     m[0].second =
+                         "<worksheet><sheetData><row r=\"5\"><c><v>123</v></c></row><row "
+                         "r=\"3\"><c><v>456</v></c></row></sheetData></worksheet>";
+                     return m;
+                 }()),
+                 "S:5: a damaged Excel workbook (.xlsx), or a zip archive that is none; open it "
+                 "in Excel and save it again"},
         Rejected{"OldExcelWorkbook", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0\0\0", 12),
-                 " an Excel 97-2003 workbook (.xls), not text; open it in Excel and save it as "
-                 "\"CSV UTF-8\" (File, Save As, \"CSV UTF-8 (Comma delimited)\")"},
+                 " an Excel 97-2003 workbook (.xls), which is not read; open it in Excel and save "
+                 "it as an Excel workbook (.xlsx), which is (File, Save As, \"Excel Workbook\")"},
         Rejected{"BidiOverrideEscaped",
                  "123\nab\xE2\x80\xAE"
                  "cd\n",
@@ -340,7 +409,7 @@ TEST(HistoryFile, MissingFileAndDirectoryAreNamed) {
     // (AnalysePath, tested with the command on both systems).
     if (std::FILE* folder = std::fopen(directory.c_str(), "rb"); folder != nullptr) {
         std::fclose(folder);
-        EXPECT_EQ(AnalyseMessage(directory),
+        EXPECT_EQ(OpenedFileMessage(directory),
                   directory + ": cannot read: it is a folder, not a file");
     }
 }
@@ -470,6 +539,17 @@ TEST(QuoteLine, KeepsChineseAndCutsByCharacters) {
     EXPECT_EQ(backtest::QuoteLine("期号,日期"), "\"期号,日期\"");
     EXPECT_EQ(backtest::QuoteLine("一二三四", 2), "\"一二…\"");
     EXPECT_EQ(backtest::QuoteLine("\xC2\x85"), "\"\\u0085\"");  // C1 control NEL
+}
+
+// A workbook can be read only from its file: given as a stream, it is refused as one.
+TEST(Histories, WorkbookOnAStreamIsRefusedAsOne) {
+    std::istringstream in(test_workbook::Workbook({{"S", {{"123"}, {"456"}, {"789"}}}}));
+    const backtest::AnalysisResult result =
+        backtest::AnalyseStream(in, "(standard input)", backtest::AnalysisOptions());
+    ASSERT_TRUE(result.problem);
+    EXPECT_EQ(backtest::FormatProblem(*result.problem),
+              "(standard input): an Excel workbook (.xlsx) or another zip archive on standard "
+              "input, where only text is read; give the workbook's file name instead");
 }
 
 }  // namespace

@@ -43,6 +43,7 @@
 #include "report/report_window.h"
 #include "window/form1.h"
 #include "window/report_entry.h"
+#include "workbook_writer.h"
 
 using report::ReportWindow;
 
@@ -158,6 +159,8 @@ class TestReport : public QObject {
     void badHistoryShowsErrorAndNoReport_data();
     void badHistoryShowsErrorAndNoReport();
     void columnChooserReadsTheChosenColumn();
+    void sheetChooserReadsTheChosenSheet();
+    void columnOfTheChosenSheetIsAskedNext();
     void everyMessageIsChineseWithoutOptions();
 
   private:
@@ -769,8 +772,9 @@ void TestReport::badHistoryShowsErrorAndNoReport_data() {
     QTest::newRow("out of order") << QByteArray("2024001,123\n2024003,456\n2024002,789\n")
                                   << QStringLiteral(":3: ") << QStringLiteral("排好顺序")
                                   << QStringLiteral("2024002 排在 2024003 之后");
+    // A workbook's first bytes and nothing more: read as one, and found damaged.
     QTest::newRow("workbook") << QByteArray("PK\x03\x04\x14\x00\x06\x00", 8) << QStringLiteral(": ")
-                              << QStringLiteral("另存为“CSV UTF-8”") << QString();
+                              << QStringLiteral("已损坏") << QString();
     // A folder is refused before it is read, on Linux and Windows alike.
     QTest::newRow("a folder") << QByteArray() << QStringLiteral(": ") << QStringLiteral("无法打开")
                               << QString();
@@ -836,7 +840,7 @@ void TestReport::columnChooserReadsTheChosenColumn() {
         if (modal == nullptr || modal->objectName() != QLatin1String("columnChooser"))
             return;
         poll.stop();
-        auto* list = modal->findChild<QListWidget*>(QStringLiteral("columns"));
+        auto* list = modal->findChild<QListWidget*>(QStringLiteral("choices"));
         for (int row = 0; row < list->count(); ++row)
             offered << list->item(row)->text();
         QTest::keyClick(list, Qt::Key_Down);
@@ -862,6 +866,116 @@ void TestReport::columnChooserReadsTheChosenColumn() {
     auto* howRead = window->findChild<QLabel*>(QStringLiteral("howRead"));
     QVERIFY2(howRead->text().contains(QStringLiteral("开奖号码取自第 3 \"乙\" 列，按所选")),
              qUtf8Printable(howRead->text()));
+    auto* table = window->findChild<QTableWidget*>(QStringLiteral("kinds"));
+    QCOMPARE(table->item(0, 1)->text(),
+             QString::number(result[u"kinds"][u"gold"][u"hits"].toInt()));
+}
+
+// A workbook of two sheets, its notes first: the window lists both by name with their first
+// rows, the user picks the second by keyboard, and the report is the command's of that sheet.
+void TestReport::sheetChooserReadsTheChosenSheet() {
+    QFile sample(history_);
+    QVERIFY(sample.open(QIODevice::ReadOnly));
+    test_workbook::Rows draws{{"期号", "开奖号码"}};
+    for (const QByteArray& line : sample.readAll().split('\n').mid(2)) {
+        const QList<QByteArray> fields = line.split(',');
+        if (fields.size() == 3)
+            draws.push_back({(QByteArray("#") + fields[0]).toStdString(), fields[2].toStdString()});
+    }
+    const std::string book = test_workbook::Workbook(
+        {{"说明", {{"本表说明"}, {"开奖号码在第二张表"}}}, {"开奖", draws}});
+    const QString path = dir_.filePath(QStringLiteral("two-sheets.xlsx"));
+    WriteFile(path, QByteArray::fromStdString(book));
+
+    QStringList offered;
+    QString why;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal->objectName() != QLatin1String("sheetChooser"))
+            return;
+        poll.stop();
+        why = modal->findChild<QLabel*>(QStringLiteral("why"))->text();
+        auto* list = modal->findChild<QListWidget*>(QStringLiteral("choices"));
+        for (int row = 0; row < list->count(); ++row)
+            offered << list->item(row)->text();
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    poll.start(20);
+    report::OpenReport(path, form_.get());
+    ReportWindow* window = WaitForReport();
+    QVERIFY(window != nullptr);
+    QVERIFY2(why.contains(QStringLiteral("2 张工作表")), qUtf8Printable(why));
+    QVERIFY2(!why.contains(QLatin1String("--")), qUtf8Printable(why));
+    QCOMPARE(offered.size(), 2);
+    QVERIFY2(offered[0].startsWith(QStringLiteral("说明")), qUtf8Printable(offered[0]));
+    QVERIFY2(offered[1].startsWith(QStringLiteral("开奖：") +
+                                   QString::fromStdString(draws[1][0]).mid(1) + QLatin1Char(' ') +
+                                   QString::fromStdString(draws[1][1])),
+             qUtf8Printable(offered[1]));
+
+    const QJsonObject result =
+        QJsonDocument::fromJson(RunCommand({QStringLiteral("--json"), QStringLiteral("--sheet"),
+                                            QStringLiteral("2"), path},
+                                           QStringLiteral("C")))
+            .object();
+    QCOMPARE(result[u"sheet"].toString(), QStringLiteral("开奖"));
+    auto* howRead = window->findChild<QLabel*>(QStringLiteral("howRead"));
+    QVERIFY2(howRead->text().contains(QStringLiteral("工作表“开奖”")),
+             qUtf8Printable(howRead->text()));
+    auto* table = window->findChild<QTableWidget*>(QStringLiteral("kinds"));
+    QCOMPARE(table->item(0, 1)->text(),
+             QString::number(result[u"kinds"][u"gold"][u"hits"].toInt()));
+}
+
+// The chosen sheet does not tell its draw's column either: the window asks that next, with the
+// values of that sheet, and reads the sheet with the column chosen.
+void TestReport::columnOfTheChosenSheetIsAskedNext() {
+    test_workbook::Rows rows{{"期号", "甲", "乙"}};
+    for (int i = 0; i < 200; ++i)
+        rows.push_back({QByteArray::number(2024001 + i).prepend('#').toStdString(),
+                        QByteArray::number(100 + 7 * i % 900).toStdString(),
+                        QByteArray::number(100 + 13 * i % 900).toStdString()});
+    const QString path = dir_.filePath(QStringLiteral("sheet-then-column.xlsx"));
+    WriteFile(path, QByteArray::fromStdString(
+                        test_workbook::Workbook({{"说明", {{"本表说明"}}}, {"开奖", rows}})));
+
+    QStringList asked;
+    QStringList columns;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || (!asked.isEmpty() && asked.back() == modal->objectName()))
+            return;
+        asked << modal->objectName();
+        auto* list = modal->findChild<QListWidget*>(QStringLiteral("choices"));
+        if (modal->objectName() == QLatin1String("columnChooser")) {
+            for (int row = 0; row < list->count(); ++row)
+                columns << list->item(row)->text();
+        }
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    poll.start(20);
+    report::OpenReport(path, form_.get());
+    ReportWindow* window = WaitForReport();
+    poll.stop();
+    QVERIFY(window != nullptr);
+    QCOMPARE(asked, QStringList({QStringLiteral("sheetChooser"), QStringLiteral("columnChooser")}));
+    QCOMPARE(columns.size(), 2);
+    QVERIFY2(columns[0].startsWith(QStringLiteral("第 2 列（甲）：100、107、114")),
+             qUtf8Printable(columns[0]));
+    QVERIFY2(columns[1].startsWith(QStringLiteral("第 3 列（乙）：100、113、126")),
+             qUtf8Printable(columns[1]));
+
+    const QJsonObject result =
+        QJsonDocument::fromJson(
+            RunCommand({QStringLiteral("--json"), QStringLiteral("--sheet"), QStringLiteral("开奖"),
+                        QStringLiteral("--column"), QStringLiteral("3"), path},
+                       QStringLiteral("C")))
+            .object();
+    QCOMPARE(result[u"draws"].toInt(), 200);
     auto* table = window->findChild<QTableWidget*>(QStringLiteral("kinds"));
     QCOMPARE(table->item(0, 1)->text(),
              QString::number(result[u"kinds"][u"gold"][u"hits"].toInt()));

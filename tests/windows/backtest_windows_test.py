@@ -15,6 +15,9 @@ import sys
 import tempfile
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "backtest"))
+import xlsx_fixture  # noqa: E402
+
 WINE_RUN = WINDOWS = LINUX = SAMPLE = None
 SVG_BUILT_IN = True
 LANGUAGES = ("en_US.UTF-8", "zh_CN.UTF-8")
@@ -63,7 +66,9 @@ class SameAsLinux(unittest.TestCase):
             draws.append(f"{(state >> 33) % 1000:03d}\n")
         cases["long.csv"] = "".join(draws).encode()
         # The sample in each encoding the reader takes, decoded on Windows by its own code page
-        # 54936 and on Linux by iconv; a workbook and a file of no encoding are refused.
+        # 54936 and on Linux by iconv; a file of no encoding is refused. The same rows as a
+        # workbook of two sheets, read by the same zip, zlib and XML code on both, with its
+        # leading zeros dropped in one, and cut short.
         with open(SAMPLE, encoding="utf-8") as f:
             rows = [line.split(",") for line in f.read().splitlines()[2:]]
         chinese = "福彩3D\r\n期号,开奖日期,百位,十位,个位,试机号\r\n" + "".join(
@@ -74,6 +79,14 @@ class SameAsLinux(unittest.TestCase):
         cases["utf16be.txt"] = b"\xfe\xff" + chinese.replace(",", "\t").encode("utf-16-be")
         cases["gbk-broken.csv"] = chinese.encode("gb18030") + b"\x81\x20\r\n"
         cases["workbook.xlsx"] = b"PK\x03\x04\x14\x00\x06\x00" + bytes(40)
+        sheet = [["福彩3D"], ["期号", "开奖日期", "开奖号码", "试机号"]] + [
+            [("n", issue), ("inline", date), draw, ("formula", "%03d" % (i % 1000))]
+            for i, (issue, date, draw) in enumerate(rows)] + [None, ["合计", "%d期" % len(rows)]]
+        dropped = [row[:2] + [("n", str(int(row[2])))] + row[3:] if row and len(row) == 4 and
+                   isinstance(row[2], str) and row[2].isdigit() else row for row in sheet]
+        book = xlsx_fixture.workbook([("说明", [["本表说明"]]), ("开奖", sheet), ("丢零", dropped)])
+        cases["历史.xlsx"] = book
+        cases["cut.xlsx"] = book[:len(book) // 2]
         cases["not-text.csv"] = "期号\n".encode() + b"\xff\xfe\xfd\n"
         for name, content in cases.items():
             with open(os.path.join(self.folder, name), "wb") as f:
@@ -91,7 +104,9 @@ class SameAsLinux(unittest.TestCase):
                          ["--json", "历史.csv"], ["--by-year", "sample.csv"],
                          ["--json", "--shuffle", "300", "--seed", "7", "--by-year", "历史.csv"],
                          ["--json", "long.csv"], ["gbk.csv"], ["--json", "gbk.csv"],
-                         ["--json", "utf16le.txt"], ["utf16be.txt"]):
+                         ["--json", "utf16le.txt"], ["utf16be.txt"],
+                         ["--sheet", "开奖", "历史.xlsx"], ["--json", "--sheet", "2", "历史.xlsx"],
+                         ["--json", "--sheet", "2", "--column", "开奖号码", "历史.xlsx"]):
                 with self.subTest(lang=lang, args=args):
                     self.assert_same(args, lang, 0)
 
@@ -99,7 +114,9 @@ class SameAsLinux(unittest.TestCase):
         for lang in LANGUAGES:
             for args in (["bad-line.csv"], ["trial.csv"], ["--json", "two-draws.csv"],
                          ["full-width.csv"], ["缺号.csv"], ["gbk-broken.csv"],
-                         ["workbook.xlsx"], ["not-text.csv"],
+                         ["workbook.xlsx"], ["not-text.csv"], ["历史.xlsx"],
+                         ["--sheet", "丢零", "历史.xlsx"], ["--sheet", "9", "历史.xlsx"],
+                         ["cut.xlsx"],
                          ["--oldest-first", "--newest-first", "sample.csv"]):
                 with self.subTest(lang=lang, args=args):
                     self.assert_same(args, lang, 2)
