@@ -59,6 +59,12 @@ QString FileErrorReason(const QFile& file) {
     }
 }
 
+// The one message of a save that failed: where, as the system writes paths, and why in Chinese.
+QString WriteFailure(const QString& where, const QFile& file) {
+    return QStringLiteral("无法写入 %1：%2")
+        .arg(QDir::toNativeSeparators(where), FileErrorReason(file));
+}
+
 QLabel* WrappedLabel(const QString& text, const QString& name, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
@@ -365,9 +371,11 @@ void ReportWindow::ShowReport(ReportModel model) {
     auto* saveText = Button(QStringLiteral("保存报告文本(&T)…"), QStringLiteral("saveText"), page);
     auto* saveJson = Button(QStringLiteral("保存 JSON(&J)…"), QStringLiteral("saveJson"), page);
     auto* closeButton = Button(QStringLiteral("关闭(&C)"), QStringLiteral("close"), page);
+    // The chart's own messages are the command's, in English; the window words its failure as
+    // every other save's.
     const auto writeChart = [this](QFile& out, const QString& where) -> std::optional<QString> {
-        if (const std::optional<QString> error = model_->writeChart(out, where, kChartSize))
-            return QStringLiteral("无法保存图表：%1").arg(*error);
+        if (model_->writeChart(out, where, kChartSize))
+            return WriteFailure(where, out);
         return std::nullopt;
     };
     connect(savePng, &QPushButton::clicked, this, [this, writeChart] {
@@ -383,7 +391,7 @@ void ReportWindow::ShowReport(ReportModel model) {
     const auto writeBytes = [](QByteArray bytes) {
         return [bytes](QFile& out, const QString& where) -> std::optional<QString> {
             if (out.write(bytes) != bytes.size() || !out.flush())
-                return QStringLiteral("无法写入 %1：%2").arg(where, FileErrorReason(out));
+                return WriteFailure(where, out);
             return std::nullopt;
         };
     };
@@ -481,7 +489,7 @@ void ReportWindow::Save(
     QFile out(where);
     std::optional<QString> error;
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        error = QStringLiteral("无法写入 %1：%2").arg(where, FileErrorReason(out));
+        error = WriteFailure(where, out);
     } else if ((error = write(out, where))) {
         out.remove();  // no half-written file is left behind
     }

@@ -527,14 +527,33 @@ void TestReport::savesChartAndReport() {
 
 void TestReport::saveFailureIsShown_data() {
     QTest::addColumn<QString>("button");
-    QTest::newRow("chart") << QStringLiteral("savePng");
-    QTest::newRow("JSON") << QStringLiteral("saveJson");
+    QTest::addColumn<QString>("target");  // where the chooser says to save
+    QTest::addColumn<QString>("reason");
+    const QString missing = QStringLiteral("no-such-folder/out");
+    // A file that opens but takes no byte: the failure comes while the chart or text is written.
+    const QString full = QStringLiteral("full");
+    QTest::newRow("chart, no folder")
+        << QStringLiteral("savePng") << missing << QStringLiteral("文件夹不存在");
+    QTest::newRow("JSON, no folder")
+        << QStringLiteral("saveJson") << missing << QStringLiteral("文件夹不存在");
+    QTest::newRow("chart, disk full")
+        << QStringLiteral("savePng") << full << QStringLiteral("磁盘已满");
+    QTest::newRow("text, disk full")
+        << QStringLiteral("saveText") << full << QStringLiteral("磁盘已满");
 }
 
 void TestReport::saveFailureIsShown() {
     QFETCH(QString, button);
-    const QString missing = dir_.filePath(QStringLiteral("no-such-folder/out"));
-    report::SetFileChooser([&](QWidget*, const report::FileRequest&) { return missing; });
+    QFETCH(QString, target);
+    QFETCH(QString, reason);
+    QString where = dir_.filePath(target);
+    if (target == QLatin1String("full")) {
+        if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+            QSKIP("this system has no device that is always full");
+        where += QLatin1Char('.') + button;  // a link of its own for each row
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), where));
+    }
+    report::SetFileChooser([&](QWidget*, const report::FileRequest&) { return where; });
     report::OpenReport(history_, form_.get());
     ReportWindow* window = WaitForReport();
     QVERIFY(window != nullptr);
@@ -542,12 +561,13 @@ void TestReport::saveFailureIsShown() {
         [&] { QTest::mouseClick(window->findChild<QPushButton*>(button), Qt::LeftButton); });
     QVERIFY(text.has_value());
     QVERIFY2(text->startsWith(QStringLiteral("无法")), qUtf8Printable(*text));
-    QVERIFY2(text->contains(missing), qUtf8Printable(*text));
+    // The path as the system writes it (backslashes on Windows).
+    QVERIFY2(text->contains(QDir::toNativeSeparators(where)), qUtf8Printable(*text));
     // One language: the reason is Chinese too, in an English session.
-    const QString reason = text->section(QStringLiteral("："), -1);
-    QVERIFY2(!reason.isEmpty() && !reason.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))),
+    const QString shown = text->section(QStringLiteral("："), -1);
+    QVERIFY2(!shown.isEmpty() && !shown.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))),
              qUtf8Printable(*text));
-    QVERIFY2(reason.contains(QStringLiteral("文件夹不存在")), qUtf8Printable(*text));
+    QVERIFY2(shown.contains(reason), qUtf8Printable(*text));
     QVERIFY(window->isVisible());  // the report stays
 }
 
