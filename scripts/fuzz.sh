@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz preset, replays every seed file under the sanitizers, then fuzzes each target
-# for a bounded time on a temporary copy of its seeds. Fails on any crash, leak, sanitizer report
-# or timeout. FUZZ_SECONDS sets the time per target (default 30), FUZZ_SEED the seed (default 1).
+# for a bounded time on a temporary copy of its seeds, the targets side by side. Fails on any
+# crash, leak, sanitizer report or timeout. FUZZ_SECONDS sets the time per target (default 30), FUZZ_SEED the seed (default 1).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -29,12 +29,13 @@ trap 'rm -rf "$work"' EXIT
 artifacts=$PWD/build/fuzz/artifacts
 mkdir -p "$artifacts"
 
-for target in "${targets[@]}"; do
-    program=build/fuzz/fuzz/$target
-    seeds=fuzz/corpus/$target
+# One target: its seed files replayed, then fuzzed for the time given; what it says goes to
+# $work/TARGET.out, and its status is that of the target.
+fuzz_one() {
+    local target=$1 program=build/fuzz/fuzz/$1 seeds=fuzz/corpus/$1
     echo "== $target: replaying $(find "$seeds" -type f | wc -l) seed files"
     "$program" -rss_limit_mb=2048 -timeout=10 "$seeds"/* > "$work/$target.replay.log" 2>&1 ||
-        { cat "$work/$target.replay.log"; echo "FAIL: $target on its seed files"; exit 1; }
+        { cat "$work/$target.replay.log"; echo "FAIL: $target on its seed files"; return 1; }
 
     echo "== $target: fuzzing for ${seconds}s"
     mkdir -p "$work/$target"
@@ -44,8 +45,25 @@ for target in "${targets[@]}"; do
         > "$work/$target.log" 2>&1; then
         tail -n 60 "$work/$target.log"
         echo "FAIL: $target crashed; the input is in $artifacts"
-        exit 1
+        return 1
     fi
+    local runs
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/$target.log")
     echo "$target: $runs executions in ${seconds}s, no crash"
+}
+
+# Each fuzzer runs on one core, so the targets run side by side, as many at a time as there are
+# cores; their reports are printed in the targets' order.
+slots=$(nproc)
+for target in "${targets[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$slots" ]; do sleep 1; done
+    { if fuzz_one "$target" > "$work/$target.out" 2>&1; then echo 0; else echo 1; fi \
+        > "$work/$target.status"; } &
 done
+wait
+failed=0
+for target in "${targets[@]}"; do
+    cat "$work/$target.out"
+    [ "$(cat "$work/$target.status")" = 0 ] || failed=1
+done
+exit $failed
