@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz preset, replays every seed file under the sanitizers, then fuzzes each target
 # for a bounded time on a temporary copy of its seeds, the targets side by side. Fails on any
-# crash, leak, sanitizer report or timeout. FUZZ_SECONDS sets the time per target (default 30), FUZZ_SEED the seed (default 1).
+# crash, leak, sanitizer report or timeout. FUZZ_SECONDS sets the time per target (default 30),
+# FUZZ_SEED the seed (default 1).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
