@@ -1,5 +1,6 @@
 #include "backtest/plot.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
@@ -400,6 +401,9 @@ bool IsPlotFileName(const QString& path) {
 
 std::optional<QString> WritePlot(QFile& file, const QString& path, QSize size,
                                  const std::vector<TracePoint>& trace, const Summary& summary) {
+    // The picture is made in memory and then written as bytes, so that a file that fails (a full
+    // disk) fails a plain write: Qt's PNG writer leaks its row table when libpng stops mid-way.
+    QByteArray bytes;
     if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
         std::optional<QByteArray> text = SvgDrawing(
             size, [&](QPainter& painter) { Chart(painter, size, trace, summary).Draw(size); });
@@ -416,7 +420,7 @@ std::optional<QString> WritePlot(QFile& file, const QString& path, QSize size,
                               .arg(size.width())
                               .arg(size.height())
                               .toLatin1());
-        file.write(*text);
+        bytes = std::move(*text);
     } else {
         QImage image(size, QImage::Format_RGB32);
         {
@@ -424,10 +428,11 @@ std::optional<QString> WritePlot(QFile& file, const QString& path, QSize size,
             painter.setRenderHint(QPainter::Antialiasing);
             Chart(painter, size, trace, summary).Draw(size);
         }
-        if (!image.save(&file, "PNG"))
+        QBuffer buffer(&bytes);
+        if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
             return path + QLatin1String(": cannot write the PNG picture");
     }
-    if (!file.flush() || file.error() != QFileDevice::NoError)
+    if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError)
         return path + QLatin1String(": cannot write: ") + file.errorString();
     return std::nullopt;
 }
