@@ -28,38 +28,6 @@ std::string DateText(int yyyymmdd) {
     return text;
 }
 
-// An issue number's value: at most 15 digits (as the reader takes them), well inside 64 bits,
-// so that comparing values compares the numbers whatever their leading zeros.
-std::uint64_t IssueValue(std::string_view digits) {
-    const auto oneByOne = [](std::string_view text) {
-        std::uint64_t value = 0;
-        for (const char c : text)
-            value = value * 10 + static_cast<std::uint64_t>(c - '0');
-        return value;
-    };
-    if (std::endian::native != std::endian::little || digits.size() < 8 || digits.size() > 15)
-        return oneByOne(digits);
-    // Eight digits at a time, within a word, rather than one long chain of multiplications: the
-    // last eight, and the ones before them behind zeros.
-    constexpr std::uint64_t kZeros = 0x3030303030303030u;
-    const auto eight = [](std::uint64_t v) {  // the first digit in the lowest byte
-        v -= kZeros;
-        v = v * 10 + (v >> 8);                                            // pairs
-        return ((v & 0x000000FF000000FFu) * (100 + (1000000ull << 32)) +  // quads, then all
-                ((v >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32))) >>
-               32;
-    };
-    const auto word = [&](std::size_t at) {
-        std::uint64_t v = 0;
-        std::memcpy(&v, digits.data() + at, sizeof v);
-        return v;
-    };
-    const std::size_t before = digits.size() - 8;
-    const std::uint64_t high =
-        before == 0 ? 0 : eight(word(0) << (8 * (8 - before)) | kZeros >> (8 * before));
-    return high * 100000000u + eight(word(before));
-}
-
 // An issue number as the file wrote it, from its value and its width.
 std::string IssueText(std::uint64_t value, std::size_t width) {
     std::string text = std::to_string(value);
@@ -72,7 +40,7 @@ std::string IssueText(std::uint64_t value, std::size_t width) {
 class OrderCheck {
   public:
     // The problem at `line`, if its key breaks the order so far; `issue` is its issue number's
-    // IssueValue.
+    // value.
     std::optional<Problem> Add(const DrawLine& line, std::uint64_t issue) {
         if (!source_) {
             source_ = !line.issue.empty() ? HistoryRead::OrderSource::kIssue
@@ -126,8 +94,8 @@ class OrderCheck {
 // is counted once, with another draw refused; numbers left out are counted.
 class IssueCheck {
   public:
-    // Whether to count `line`, whose issue number has the IssueValue `number`; sets `problem`
-    // when it contradicts the line before.
+    // Whether to count `line`, whose issue number has the value `number`; sets `problem` when it
+    // contradicts the line before.
     bool Add(const DrawLine& line, std::uint64_t number, HistoryRead& read,
              std::optional<Problem>& problem) {
         if (line.issue.empty())
@@ -452,7 +420,7 @@ AnalysisResult Analyse(const Source& source, const std::string& name,
     std::optional<Problem> problem;
     HistoryReader reader(
         [&](const DrawLine& line) {
-            const std::uint64_t issue = IssueValue(line.issue);
+            const std::uint64_t issue = line.issueNumber;
             if (problem || !issues.Add(line, issue, result.read, problem))
                 return;
             if (!options.order) {
