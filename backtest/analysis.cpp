@@ -75,6 +75,18 @@ class OrderCheck {
         return std::nullopt;
     }
 
+    // Add for the common line, in fewer steps: true, the line taken, when the issue numbers
+    // have told the order and this one carries it on; else false, nothing changed.
+    bool Continues(const DrawLine& line, std::uint64_t issue) {
+        if (!order_ || *source_ != HistoryRead::OrderSource::kIssue || line.issue.empty())
+            return false;
+        if (*order_ == Order::kOldestFirst ? issue <= previous_ : issue >= previous_)
+            return false;
+        previous_ = issue;
+        previousWidth_ = line.issue.size();
+        return true;
+    }
+
     std::optional<Order> Found() const { return order_; }
     // The first line carries neither issue number nor date: the lines never tell the order.
     bool Unordered() const { return source_ == HistoryRead::OrderSource::kAssumed; }
@@ -423,7 +435,7 @@ AnalysisResult Analyse(const Source& source, const std::string& name,
             const std::uint64_t issue = line.issueNumber;
             if (problem || !issues.Add(line, issue, result.read, problem))
                 return;
-            if (!options.order) {
+            if (!options.order && !order.Continues(line, issue)) {
                 problem = order.Add(line, issue);
                 if (order.Found() == Order::kOldestFirst || order.Unordered())
                     draws.OldestFirst();

@@ -1,5 +1,5 @@
-// Which of 32 bytes in a row are line ends, carriage returns, field marks, blanks, quotes and
-// digits, as bit sets (bit i for byte i), for the reader to take a short line in a few steps. SSE2,
+// Which of 32 bytes in a row are line ends, carriage returns, field marks, blanks and quotes, as
+// bit sets (bit i for byte i), for the reader to take a short line in a few steps. SSE2,
 // which every x86-64 processor has, does it 16 bytes at a time; elsewhere a plain loop gives the
 // same bits. The one place of the program that uses vector instructions.
 #pragma once
@@ -18,7 +18,6 @@ struct ByteClasses {
     std::uint32_t marks = 0;     // ',', ';', '\t'
     std::uint32_t blanks = 0;    // ' '
     std::uint32_t quotes = 0;    // '"'
-    std::uint32_t digits = 0;    // '0' to '9'
 };
 
 inline constexpr unsigned kClassifiedBytes = 32;
@@ -28,21 +27,17 @@ inline ByteClasses ClassifyBytes(const char* text) {
     ByteClasses c;
 #if defined(__SSE2__)
     const auto classify = [&](const __m128i bytes, const unsigned shift) {
-        const auto bits = [&](const char byte) {
-            return static_cast<std::uint32_t>(
-                       _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(byte))))
-                   << shift;
+        const auto equal = [&](const char byte) {
+            return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(byte));
         };
-        c.lineEnds |= bits('\n');
-        c.returns |= bits('\r');
-        c.marks |= bits(',') | bits(';') | bits('\t');
-        c.blanks |= bits(' ');
-        c.quotes |= bits('"');
-        // A digit less '0' is below 10 as an unsigned byte: its minimum with 9 is itself.
-        const __m128i offset = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
-        c.digits |= static_cast<std::uint32_t>(_mm_movemask_epi8(
-                        _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset)))
-                    << shift;
+        const auto bits = [&](const __m128i equals) {
+            return static_cast<std::uint32_t>(_mm_movemask_epi8(equals)) << shift;
+        };
+        c.lineEnds |= bits(equal('\n'));
+        c.returns |= bits(equal('\r'));
+        c.marks |= bits(_mm_or_si128(_mm_or_si128(equal(','), equal(';')), equal('\t')));
+        c.blanks |= bits(equal(' '));
+        c.quotes |= bits(equal('"'));
     };
     classify(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text)), 0);
     classify(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16)), 16);
@@ -55,7 +50,6 @@ inline ByteClasses ClassifyBytes(const char* text) {
         c.marks |= byte == ',' || byte == ';' || byte == '\t' ? bit : 0;
         c.blanks |= byte == ' ' ? bit : 0;
         c.quotes |= byte == '"' ? bit : 0;
-        c.digits |= byte >= '0' && byte <= '9' ? bit : 0;
     }
 #endif
     return c;

@@ -396,7 +396,7 @@ bool HistoryReader::TakeShortLine(const char* text, std::size_t& length) {
     // A CR before the line end is left out.
     const std::size_t size = length - (c.returns << 1 >> length & 1u);
     const std::uint32_t inLine = (1u << size) - 1;  // size is below 32
-    if ((c.digits & 1u) == 0 || (c.quotes & inLine) != 0)
+    if (!IsDigit(text[0]) || (c.quotes & inLine) != 0)
         return false;
     std::uint32_t separators = 0;
     if (separators_ == Separators::kMarks) {
