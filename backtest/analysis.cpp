@@ -10,7 +10,8 @@
 #include <filesystem>
 #include <istream>
 #include <memory>
-#include <random>
+
+#include "backtest/mersenne_twister.h"
 
 namespace backtest {
 namespace {
@@ -158,7 +159,7 @@ class IssueCheck {
 // std::uniform_int_distribution, whose algorithm each library chooses): the high half of the
 // 128-bit product, rejecting the few low halves that would favour some results (Lemire's
 // method, a division only now and then).
-std::uint64_t Below(std::mt19937_64& random, std::uint64_t bound) {
+std::uint64_t Below(MersenneTwister64& random, std::uint64_t bound) {
     __extension__ using Wide = unsigned __int128;
     Wide product = static_cast<Wide>(random()) * bound;
     auto low = static_cast<std::uint64_t>(product);
@@ -176,7 +177,7 @@ bool ShuffleTest(std::vector<DrawCode> shuffled, const AnalysisOptions& options,
                  const Summary& observed, const ProgressCallback& progress, ShuffleResult& result) {
     result.shuffles = options.shuffles;
     result.seed = options.seed;
-    std::mt19937_64 random(options.seed);
+    MersenneTwister64 random(options.seed);
     for (std::uint64_t s = 0; s < options.shuffles; ++s) {
         if (progress && !progress({Progress::Stage::kShuffling, s, options.shuffles}))
             return false;
