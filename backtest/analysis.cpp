@@ -10,7 +10,8 @@
 #include <filesystem>
 #include <istream>
 #include <memory>
-#include <random>
+
+#include "backtest/mersenne_twister.h"
 
 namespace backtest {
 namespace {
@@ -40,38 +41,6 @@ std::string DateText(int yyyymmdd) {
     return text;
 }
 
-// An issue number's value: at most 15 digits (as the reader takes them), well inside 64 bits,
-// so that comparing values compares the numbers whatever their leading zeros.
-std::uint64_t IssueValue(std::string_view digits) {
-    const auto oneByOne = [](std::string_view text) {
-        std::uint64_t value = 0;
-        for (const char c : text)
-            value = value * 10 + static_cast<std::uint64_t>(c - '0');
-        return value;
-    };
-    if (std::endian::native != std::endian::little || digits.size() < 8 || digits.size() > 15)
-        return oneByOne(digits);
-    // Eight digits at a time, within a word, rather than one long chain of multiplications: the
-    // last eight, and the ones before them behind zeros.
-    constexpr std::uint64_t kZeros = 0x3030303030303030u;
-    const auto eight = [](std::uint64_t v) {  // the first digit in the lowest byte
-        v -= kZeros;
-        v = v * 10 + (v >> 8);                                            // pairs
-        return ((v & 0x000000FF000000FFu) * (100 + (1000000ull << 32)) +  // quads, then all
-                ((v >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32))) >>
-               32;
-    };
-    const auto word = [&](std::size_t at) {
-        std::uint64_t v = 0;
-        std::memcpy(&v, digits.data() + at, sizeof v);
-        return v;
-    };
-    const std::size_t before = digits.size() - 8;
-    const std::uint64_t high =
-        before == 0 ? 0 : eight(word(0) << (8 * (8 - before)) | kZeros >> (8 * before));
-    return high * 100000000u + eight(word(before));
-}
-
 // An issue number as the file wrote it, from its value and its width.
 std::string IssueText(std::uint64_t value, std::size_t width) {
     std::string text = std::to_string(value);
@@ -84,7 +53,7 @@ std::string IssueText(std::uint64_t value, std::size_t width) {
 class OrderCheck {
   public:
     // The problem at `line`, if its key breaks the order so far; `issue` is its issue number's
-    // IssueValue.
+    // value.
     std::optional<Problem> Add(const DrawLine& line, std::uint64_t issue) {
         if (!source_) {
             source_ = !line.issue.empty() ? HistoryRead::OrderSource::kIssue
@@ -119,6 +88,18 @@ class OrderCheck {
         return std::nullopt;
     }
 
+    // Add for the common line, in fewer steps: true, the line taken, when the issue numbers
+    // have told the order and this one carries it on; else false, nothing changed.
+    bool Continues(const DrawLine& line, std::uint64_t issue) {
+        if (!order_ || *source_ != HistoryRead::OrderSource::kIssue || line.issue.empty())
+            return false;
+        if (*order_ == Order::kOldestFirst ? issue <= previous_ : issue >= previous_)
+            return false;
+        previous_ = issue;
+        previousWidth_ = line.issue.size();
+        return true;
+    }
+
     std::optional<Order> Found() const { return order_; }
     // The first line carries neither issue number nor date: the lines never tell the order.
     bool Unordered() const { return source_ == HistoryRead::OrderSource::kAssumed; }
@@ -138,8 +119,8 @@ class OrderCheck {
 // is counted once, with another draw refused; numbers left out are counted.
 class IssueCheck {
   public:
-    // Whether to count `line`, whose issue number has the IssueValue `number`; sets `problem`
-    // when it contradicts the line before.
+    // Whether to count `line`, whose issue number has the value `number`; sets `problem` when it
+    // contradicts the line before.
     bool Add(const DrawLine& line, std::uint64_t number, HistoryRead& read,
              std::optional<Problem>& problem) {
         if (line.issue.empty())
@@ -190,7 +171,7 @@ class IssueCheck {
 // std::uniform_int_distribution, whose algorithm each library chooses): the high half of the
 // 128-bit product, rejecting the few low halves that would favour some results (Lemire's
 // method, a division only now and then).
-std::uint64_t Below(std::mt19937_64& random, std::uint64_t bound) {
+std::uint64_t Below(MersenneTwister64& random, std::uint64_t bound) {
     __extension__ using Wide = unsigned __int128;
     Wide product = static_cast<Wide>(random()) * bound;
     auto low = static_cast<std::uint64_t>(product);
@@ -208,7 +189,7 @@ bool ShuffleTest(std::vector<DrawCode> shuffled, const AnalysisOptions& options,
                  const Summary& observed, const ProgressCallback& progress, ShuffleResult& result) {
     result.shuffles = options.shuffles;
     result.seed = options.seed;
-    std::mt19937_64 random(options.seed);
+    MersenneTwister64 random(options.seed);
     for (std::uint64_t s = 0; s < options.shuffles; ++s) {
         if (progress && !progress({Progress::Stage::kShuffling, s, options.shuffles}))
             return false;
@@ -464,10 +445,10 @@ AnalysisResult Analyse(const Source& source, const std::string& name,
     std::optional<Problem> problem;
     HistoryReader reader(
         [&](const DrawLine& line) {
-            const std::uint64_t issue = IssueValue(line.issue);
+            const std::uint64_t issue = line.issueNumber;
             if (problem || !issues.Add(line, issue, result.read, problem))
                 return;
-            if (!options.order) {
+            if (!options.order && !order.Continues(line, issue)) {
                 problem = order.Add(line, issue);
                 if (order.Found() == Order::kOldestFirst || order.Unordered())
                     draws.OldestFirst();

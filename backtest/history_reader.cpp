@@ -1,10 +1,12 @@
 #include "backtest/history_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
+#include "backtest/byte_classes.h"
 #include "backtest/quoted_line.h"
 
 namespace backtest {
@@ -87,6 +89,38 @@ bool MayBeDate(std::string_view field) {
 
 bool IsIssue(std::string_view field, std::size_t shortest = 5) {
     return field.size() >= shortest && field.size() <= 15 && AllDigits(field);
+}
+
+// An issue number's value: at most 15 digits (as the reader takes them), well inside 64 bits,
+// so that comparing values compares the numbers whatever their leading zeros.
+inline std::uint64_t IssueNumber(std::string_view digits) {
+    const auto oneByOne = [](std::string_view text) {
+        std::uint64_t value = 0;
+        for (const char c : text)
+            value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        return value;
+    };
+    if (std::endian::native != std::endian::little || digits.size() < 8 || digits.size() > 15)
+        return oneByOne(digits);
+    // Eight digits at a time, within a word, rather than one long chain of multiplications: the
+    // last eight, and the ones before them behind zeros.
+    constexpr std::uint64_t kZeros = 0x3030303030303030u;
+    const auto eight = [](std::uint64_t v) {  // the first digit in the lowest byte
+        v -= kZeros;
+        v = v * 10 + (v >> 8);                                            // pairs
+        return ((v & 0x000000FF000000FFu) * (100 + (1000000ull << 32)) +  // quads, then all
+                ((v >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32))) >>
+               32;
+    };
+    const auto word = [&](std::size_t at) {
+        std::uint64_t v = 0;
+        std::memcpy(&v, digits.data() + at, sizeof v);
+        return v;
+    };
+    const std::size_t before = digits.size() - 8;
+    const std::uint64_t high =
+        before == 0 ? 0 : eight(word(0) << (8 * (8 - before)) | kZeros >> (8 * before));
+    return high * 100000000u + eight(word(before));
 }
 
 // The parts of --column: one column, or three joined by commas.
@@ -205,6 +239,15 @@ void HistoryReader::TakeDecoderError() {
 
 void HistoryReader::TakeText(std::string_view bytes) {
     while (!error_ && !bytes.empty()) {
+        // Short plain lines, whole in this piece with the bytes classified after them: the
+        // common case, taken one after another.
+        if (pending_.empty() && PlainLinesReady()) {
+            std::size_t length = 0;
+            while (bytes.size() >= kClassifiedBytes && TakeShortLine(bytes.data(), length))
+                bytes.remove_prefix(length + 1);
+            if (bytes.empty())
+                break;
+        }
         const std::size_t newline = bytes.find('\n');
         const std::string_view piece = bytes.substr(0, newline);
         if (pending_.size() + piece.size() > kMaxLineBytes) {
@@ -309,6 +352,7 @@ void HistoryReader::TakeLine(std::string_view line) {
                IsIssue(fields_.front())) {
         out.issue = fields_.front();
     }
+    out.issueNumber = IssueNumber(out.issue);
     for (const std::string_view field : fields_) {
         if ((out.date = ParseDate(field)) != 0)
             break;
@@ -330,21 +374,67 @@ void HistoryReader::TakeLine(std::string_view line) {
 // draw's columns known and no footer waiting, a line that starts with a digit, holds no quote
 // and has its draw where it should be. Any other line is left to TakeLine, nothing changed.
 bool HistoryReader::TakePlainLine(std::string_view line) {
-    if (!headerDone_ || fixed_.empty() || !footer_.empty())
+    if (!PlainLinesReady())
         return false;
     if (!line.empty() && line.back() == '\r')
         line.remove_suffix(1);
     // A digit first: neither blank, nor comment, nor footer (IsFooter), and no blank to skip.
     if (line.empty() || !IsDigit(line.front()) || !SplitPlainFields(line, separators_, fields_))
         return false;
+    return TakePlainFields(fields_);
+}
+
+// TakePlainLine for a line shorter than kClassifiedBytes at `text`, where that many bytes can be
+// read: its end, fields and quotes found from the classes of its bytes, with no blank to trim
+// (among marks, none at all; as separators, never two together). Any other line is left to
+// TakePlainLine, nothing changed. `length` is set to the line's, without its end.
+bool HistoryReader::TakeShortLine(const char* text, std::size_t& length) {
+    const ByteClasses c = ClassifyBytes(text);
+    if (c.lineEnds == 0)
+        return false;
+    length = static_cast<std::size_t>(std::countr_zero(c.lineEnds));
+    // A CR before the line end is left out.
+    const std::size_t size = length - (c.returns << 1 >> length & 1u);
+    const std::uint32_t inLine = (1u << size) - 1;  // size is below 32
+    if (!IsDigit(text[0]) || (c.quotes & inLine) != 0)
+        return false;
+    std::uint32_t separators = 0;
+    if (separators_ == Separators::kMarks) {
+        if ((c.blanks & inLine) != 0)
+            return false;
+        separators = c.marks & inLine;
+    } else {
+        separators = c.blanks & inLine;
+        if ((separators & separators >> 1) != 0)
+            return false;
+    }
+    // An empty last field, which SplitPlainFields drops, holds neither draw nor issue nor date:
+    // keeping it changes nothing.
+    std::array<std::string_view, kShortLineFields>& fields = shortFields_;
+    std::size_t count = 0;
+    std::size_t begin = 0;
+    for (; separators != 0; separators &= separators - 1) {
+        if (count == fields.size() - 1)
+            return false;
+        const auto end = static_cast<std::size_t>(std::countr_zero(separators));
+        fields[count++] = std::string_view(text + begin, end - begin);
+        begin = end + 1;
+    }
+    fields[count++] = std::string_view(text + begin, size - begin);
+    return TakePlainFields(std::span(fields).first(count));
+}
+
+// The draw, issue number and date of a plain line split into `fields`; false, nothing changed,
+// when its draw is not where it should be.
+bool HistoryReader::TakePlainFields(std::span<const std::string_view> fields) {
     DrawLine& out = plain_;
     std::optional<std::size_t> drawColumn;
     if (fixed_.size() == 1) {
         const std::size_t column = fixed_.front();
-        if (column >= fields_.size())
+        if (column >= fields.size())
             return false;
         // The digits straight into the draw: three together, the common case, else FieldDraw.
-        const std::string_view field = fields_[column];
+        const std::string_view field = fields[column];
         if (IsThreeDigits(field)) {
             out.draw[0] = field[0];
             out.draw[1] = field[1];
@@ -357,23 +447,21 @@ bool HistoryReader::TakePlainLine(std::string_view line) {
         drawColumn = column;
     } else {
         for (std::size_t i = 0; i < 3; ++i) {
-            if (fixed_[i] >= fields_.size() || !IsOneDigit(fields_[fixed_[i]]))
+            if (fixed_[i] >= fields.size() || !IsOneDigit(fields[fixed_[i]]))
                 return false;
-            out.draw[i] = fields_[fixed_[i]][0];
+            out.draw[i] = fields[fixed_[i]][0];
         }
     }
     out.line = ++line_;
     std::string_view issue;
     if (issueColumn_) {
-        if (*issueColumn_ < fields_.size() && IsIssue(fields_[*issueColumn_], 1))
-            issue = fields_[*issueColumn_];
-    } else if (!rowNumberFirst_ && !fields_.empty() && drawColumn != 0 &&
-               IsIssue(fields_.front())) {
-        issue = fields_.front();
+        if (*issueColumn_ < fields.size() && IsIssue(fields[*issueColumn_], 1))
+            issue = fields[*issueColumn_];
+    } else if (!rowNumberFirst_ && !fields.empty() && drawColumn != 0 && IsIssue(fields.front())) {
+        issue = fields.front();
     }
-    // Issue numbers mostly keep their width: the digits go over the last ones, as two words
-    // when there are eight or more (the first eight and the last eight), which is how the
-    // analysis reads them, so that its loads are served straight from these stores.
+    // Issue numbers mostly keep their width: the digits go over the old ones, as two words when
+    // there are eight or more (the first eight and the last eight), not by a call.
     constexpr std::size_t kWord = sizeof(std::uint64_t);
     if (issue.size() != out.issue.size()) {
         out.issue.assign(issue);
@@ -382,10 +470,13 @@ bool HistoryReader::TakePlainLine(std::string_view line) {
         std::memcpy(out.issue.data() + issue.size() - kWord, issue.data() + issue.size() - kWord,
                     kWord);
     } else {
-        std::copy(issue.begin(), issue.end(), out.issue.begin());
+        for (std::size_t i = 0; i < issue.size(); ++i)
+            out.issue[i] = issue[i];
     }
+    // Its value from the line itself, not from the copy just written, whose loads would wait.
+    out.issueNumber = IssueNumber(issue);
     out.date = 0;
-    for (const std::string_view field : fields_) {
+    for (const std::string_view field : fields) {
         if (MayBeDate(field) && (out.date = ParseDate(field)) != 0)
             break;
     }

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,7 +47,8 @@ struct DrawLine {
     Draw draw{};
     std::uint64_t line = 0;
     std::string issue;  // the issue number in front of the draw, digits; empty when none
-    int date = 0;       // yyyymmdd from the line's first date field; 0 when none
+    std::uint64_t issueNumber = 0;  // its value (0 when none): what orders and compares them
+    int date = 0;                   // yyyymmdd from the line's first date field; 0 when none
 };
 
 // A line with content that holds no draw and was left out: a title above the header, or a
@@ -104,6 +106,11 @@ class HistoryReader {
     void TakeText(std::string_view text);
     void TakeLine(std::string_view line);
     bool TakePlainLine(std::string_view line);
+    bool TakeShortLine(const char* text, std::size_t& length);
+    bool TakePlainFields(std::span<const std::string_view> fields);
+    // Past the header, with the draw's columns known and no footer waiting.
+    bool PlainLinesReady() const { return headerDone_ && !fixed_.empty() && footer_.empty(); }
+    static constexpr std::size_t kShortLineFields = 16;
     bool TakeHeader();
     bool TakeHeldHeader();
     bool IsFooter(std::string_view line) const;
@@ -140,6 +147,7 @@ class HistoryReader {
     bool rowNumberFirst_ = false;             // the header's first column counts the rows
     std::optional<ColumnChoice> choice_;
     DrawLine plain_;  // the draw of the line TakePlainLine reads
+    std::array<std::string_view, kShortLineFields> shortFields_;  // of the line TakeShortLine reads
     std::optional<Problem> error_;
 };
 

@@ -257,8 +257,105 @@ void Scorer::AddHits(std::span<const std::uint8_t> hits) {
     longestMissRun_ = longest;
 }
 
+namespace {
+
+constexpr std::uint64_t kNibbleLows = 0x1111111111111111u;
+
+// How many bits `bits` has, at most one a half byte: the halves summed within bytes, then the
+// bytes by one multiplication (no popcount instruction in the baseline x86-64 set).
+unsigned NibbleBitCount(std::uint64_t bits) {
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<unsigned>((bits * 0x0101010101010101u) >> 56);
+}
+
+// The place of a prediction whose bit is the lowest (or highest) of `bits`, one a half byte.
+unsigned FirstNibble(std::uint64_t bits) {
+    return static_cast<unsigned>(std::countr_zero(bits)) / 4;
+}
+unsigned LastNibble(std::uint64_t bits) {
+    return static_cast<unsigned>(63 - std::countl_zero(bits)) / 4;
+}
+
+}  // namespace
+
+void Scorer::AddHitNibbles(std::span<const std::uint64_t> words, std::uint64_t count) {
+    // Which of gold, silver and auxiliary (bits 0-2) each kind takes: it hits when any does
+    // (PredictionTable::kindHits).
+    std::array<unsigned, kKindCount> takes{};
+    for (std::size_t i = 0; i < kKindCount; ++i) {
+        for (unsigned plane = 0; plane < 3; ++plane)
+            takes[i] |= (table_->kindHits[1u << plane] >> i & 1u) << plane;
+    }
+    std::array<std::uint64_t, kKindCount> run = missRun_;
+    std::array<std::uint64_t, kKindCount> longest = longestMissRun_;
+    // Predictions with gold, silver, auxiliary, each pair and all three hit.
+    std::array<std::uint64_t, 7> both{};
+    std::uint64_t added = 0;
+    for (std::uint64_t word : words) {
+        const auto n = static_cast<unsigned>(std::min<std::uint64_t>(16, count));
+        if (n == 0)
+            break;
+        count -= n;
+        added += n;
+        if (n < 16)
+            word &= (std::uint64_t{1} << (4 * n)) - 1;
+        // One bit a prediction for each of gold, silver and auxiliary.
+        const std::array<std::uint64_t, 3> planes{word & kNibbleLows, word >> 1 & kNibbleLows,
+                                                  word >> 2 & kNibbleLows};
+        both[0] += NibbleBitCount(planes[0]);
+        both[1] += NibbleBitCount(planes[1]);
+        both[2] += NibbleBitCount(planes[2]);
+        both[3] += NibbleBitCount(planes[0] & planes[1]);
+        both[4] += NibbleBitCount(planes[0] & planes[2]);
+        both[5] += NibbleBitCount(planes[1] & planes[2]);
+        both[6] += NibbleBitCount(planes[0] & planes[1] & planes[2]);
+        for (std::size_t i = 0; i < kKindCount; ++i) {
+            const std::uint64_t hits = ((takes[i] & 1u) != 0 ? planes[0] : 0) |
+                                       ((takes[i] & 2u) != 0 ? planes[1] : 0) |
+                                       ((takes[i] & 4u) != 0 ? planes[2] : 0);
+            if (hits == 0) {
+                run[i] += n;
+            } else {
+                longest[i] = std::max(longest[i], run[i] + FirstNibble(hits));
+                // A run between two hits of these predictions counts only while the longest is
+                // shorter than they are.
+                if (longest[i] < n) {
+                    unsigned previous = FirstNibble(hits);
+                    for (std::uint64_t rest = hits & (hits - 1); rest != 0; rest &= rest - 1) {
+                        const unsigned next = FirstNibble(rest);
+                        longest[i] = std::max<std::uint64_t>(longest[i], next - previous - 1);
+                        previous = next;
+                    }
+                }
+                run[i] = n - 1 - LastNibble(hits);
+            }
+            longest[i] = std::max(longest[i], run[i]);
+        }
+    }
+    // By which of the three hit, from the counts of each and of each pair and all three.
+    const std::uint64_t all = both[6];
+    const std::uint64_t gs = both[3] - all;
+    const std::uint64_t ga = both[4] - all;
+    const std::uint64_t sa = both[5] - all;
+    const std::uint64_t g = both[0] - gs - ga - all;
+    const std::uint64_t s = both[1] - gs - sa - all;
+    const std::uint64_t a = both[2] - ga - sa - all;
+    const std::uint64_t any = g + s + a + gs + ga + sa + all;
+    byHit_[1] += g;
+    byHit_[2] += s;
+    byHit_[4] += a;
+    byHit_[3] += gs;
+    byHit_[5] += ga;
+    byHit_[6] += sa;
+    byHit_[7] += all;
+    byHit_[0] += added - any;
+    predictions_ += added;
+    missRun_ = run;
+    longestMissRun_ = longest;
+}
+
 void HistoryScore::AddBlock() {
-    hits_.push_back(std::make_unique<std::uint8_t[]>(kBlock));
+    hits_.push_back(std::make_unique<std::uint64_t[]>(kBlock));
 }
 
 void HistoryScore::CountYear(unsigned hit, int year) {
@@ -273,34 +370,66 @@ void HistoryScore::CountYear(unsigned hit, int year) {
 
 Summary HistoryScore::Finish() {
     scorer_ = Scorer(tracePoints_);
-    std::array<std::uint8_t, 4096> unpacked{};
-    for (std::uint64_t at = 0; at < predictions_;) {
-        const std::size_t n =
-            static_cast<std::size_t>(std::min<std::uint64_t>(unpacked.size(), predictions_ - at));
-        for (std::size_t i = 0; i < n; ++i, ++at) {
-            const std::uint8_t byte =
-                hits_[static_cast<std::size_t>(at / (2 * kBlock))][at / 2 % kBlock];
-            unpacked[i] = static_cast<std::uint8_t>(byte >> (at % 2 * 4) & 7u);
+    // Predictions 0 .. P-1; the earlier half is the first P / 2.
+    const std::uint64_t earlier = predictions_ / 2;
+    std::array<std::uint64_t, kKindCount> earlierHits{};
+    const auto nibble = [&](std::uint64_t at) {
+        const std::uint64_t word =
+            hits_[static_cast<std::size_t>(at / kPerBlock)][at / kPerWord % kBlock];
+        return static_cast<unsigned>(word >> (at % kPerWord * 4) & 7u);
+    };
+    if (tracePoints_ == 0) {
+        // A block at a time; the word where the earlier half ends in two parts.
+        const auto words = [&](std::size_t block) {
+            return std::span<const std::uint64_t>(hits_[block].get(), kBlock);
+        };
+        const std::uint64_t half = earlier / kPerWord * kPerWord;  // before that word
+        for (std::uint64_t at = 0; at < predictions_; at += kPerBlock) {
+            const auto block = static_cast<std::size_t>(at / kPerBlock);
+            const std::uint64_t count = std::min(kPerBlock, predictions_ - at);
+            if (half < at || half >= at + kPerBlock) {
+                scorer_.AddHitNibbles(words(block), count);
+                continue;
+            }
+            const auto before = static_cast<std::size_t>((half - at) / kPerWord);
+            scorer_.AddHitNibbles(words(block).first(before), half - at);
+            const std::uint64_t word = words(block)[before];
+            const auto inWord = static_cast<unsigned>(earlier - half);
+            scorer_.AddHitNibbles(std::span(&word, 1), inWord);
+            earlierHits = scorer_.Hits();
+            const std::uint64_t rest = inWord == 0 ? word : word >> (4 * inWord);
+            const std::uint64_t afterWord = std::min(kPerWord, count - (half - at));
+            scorer_.AddHitNibbles(std::span(&rest, 1), afterWord - inWord);
+            scorer_.AddHitNibbles(words(block).subspan(before + 1),
+                                  count - (half - at) - afterWord);
         }
-        scorer_.AddHits(std::span(unpacked).first(n));
+    } else {
+        std::array<std::uint8_t, 4096> unpacked{};
+        for (std::uint64_t at = 0; at < predictions_;) {
+            const std::size_t n = static_cast<std::size_t>(
+                std::min<std::uint64_t>(unpacked.size(), predictions_ - at));
+            for (std::size_t i = 0; i < n; ++i, ++at)
+                unpacked[i] = static_cast<std::uint8_t>(nibble(at));
+            scorer_.AddHits(std::span(unpacked).first(n));
+        }
+        std::array<std::uint64_t, 8> byHit{};  // earlier predictions by which of the three hit
+        for (std::uint64_t at = 0; at < earlier; ++at)
+            ++byHit[nibble(at)];
+        const PredictionTable& table = Predictions();
+        for (std::size_t i = 0; i < kKindCount; ++i) {
+            for (std::size_t hit = 0; hit < 8; ++hit)
+                earlierHits[i] +=
+                    (static_cast<unsigned>(table.kindHits[hit]) >> i & 1u) != 0 ? byHit[hit] : 0;
+        }
     }
     Summary s = scorer_.Summarise();
     s.draws = draws_;
     if (s.predictions == 0)
         return s;
-    // Predictions 0 .. P-1; the earlier half is the first P / 2.
-    s.earlierPredictions = s.predictions / 2;
+    s.earlierPredictions = earlier;
     const PredictionTable& table = Predictions();
-    std::array<std::uint64_t, 8> byHit{};  // earlier predictions by which of the three hit
-    for (std::uint64_t at = 0; at < s.earlierPredictions; ++at) {
-        const std::uint8_t byte =
-            hits_[static_cast<std::size_t>(at / (2 * kBlock))][at / 2 % kBlock];
-        ++byHit[byte >> (at % 2 * 4) & 7u];
-    }
     for (std::size_t i = 0; i < kKindCount; ++i) {
-        std::uint64_t hits = 0;
-        for (std::size_t hit = 0; hit < 8; ++hit)
-            hits += (static_cast<unsigned>(table.kindHits[hit]) >> i & 1u) != 0 ? byHit[hit] : 0;
+        const std::uint64_t hits = earlierHits[i];
         KindSummary& k = s.kinds[i];
         const auto expected = [&](std::uint64_t n) {
             return static_cast<double>(table.chanceMilli[i] * n) / 1000;

@@ -170,6 +170,11 @@ class Scorer {
     void AddHit(unsigned hit) { Count(hit & 7u); }
     // The same for many predictions, one a byte, in a loop that keeps the runs in registers.
     void AddHits(std::span<const std::uint8_t> hits);
+    // The same for `count` predictions whose hits are the half bytes of `words`, sixteen a word,
+    // the first lowest, a few steps a word; only with no trace kept (a point may fall inside).
+    void AddHitNibbles(std::span<const std::uint64_t> words, std::uint64_t count);
+    // Each kind's hits so far.
+    std::array<std::uint64_t, kKindCount> Hits() const;
     // The counts and tests of the whole history; the verdict needs the halves (HistoryScore).
     Summary Summarise() const;
     // The running totals kept for the chart, and the last.
@@ -190,8 +195,6 @@ class Scorer {
             trace_.Add(Totals());
     }
     TracePoint Totals() const;
-    // Each kind's hits so far.
-    std::array<std::uint64_t, kKindCount> Hits() const;
 
     const PredictionTable* table_;
     std::uint64_t seen_ = 0;  // draws, up to 2
@@ -238,13 +241,16 @@ class HistoryScore {
     std::vector<YearSummary> Years() const;
 
   private:
-    static constexpr std::size_t kBlock = 1 << 16;  // bytes of hit bits per block
+    // Hit bits in words of sixteen predictions, half a byte each, the first lowest.
+    static constexpr std::size_t kBlock = 1 << 13;  // words per block: 64 KiB
+    static constexpr std::uint64_t kPerWord = 16;
+    static constexpr std::uint64_t kPerBlock = kPerWord * kBlock;
     void Record(unsigned hit, int year) {
         const std::uint64_t at = predictions_++;
-        const auto block = static_cast<std::size_t>(at / (2 * kBlock));
+        const auto block = static_cast<std::size_t>(at / kPerBlock);
         if (block == hits_.size())
             AddBlock();
-        hits_[block][at / 2 % kBlock] |= static_cast<std::uint8_t>(hit << (at % 2 * 4));
+        hits_[block][at / kPerWord % kBlock] |= std::uint64_t{hit} << (at % kPerWord * 4);
         if (year != 0)
             CountYear(hit, year);
     }
@@ -264,7 +270,7 @@ class HistoryScore {
     DrawCode current_ = 0;
     std::uint64_t predictions_ = 0;
     // Blocks rather than one array: growing never copies, and the peak stays the size.
-    std::vector<std::unique_ptr<std::uint8_t[]>> hits_;
+    std::vector<std::unique_ptr<std::uint64_t[]>> hits_;
     std::vector<YearCount> years_;
 };
 

@@ -1,6 +1,6 @@
 // Arbitrary bytes as a draw history, read whole and read in pieces whose size the first byte
 // picks: both readings must give the same draws (with their lines, issue numbers and dates) and
-// the same problem, every draw three ASCII
+// the same problem, every draw three ASCII digits, every issue number's value that of its
 // digits, a problem's words free of control bytes, and the scores within their bounds.
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +16,11 @@
 
 namespace {
 
+void Check(bool condition) {
+    if (!condition)
+        std::abort();
+}
+
 struct Reading {
     std::vector<backtest::Draw> draws;
     std::vector<std::string> lines;  // each draw's line, issue number and date
@@ -30,6 +35,8 @@ Reading Read(std::string_view bytes, std::size_t piece, const std::string& colum
             r.draws.push_back(d.draw);
             r.lines.push_back(std::to_string(d.line) + " " + d.issue + " " +
                               std::to_string(d.date));
+            // The issue number's value is that of its digits (at most 15), 0 without one.
+            Check(d.issueNumber == (d.issue.empty() ? 0 : std::stoull(d.issue)));
         },
         column);
     bool ok = true;
@@ -38,11 +45,6 @@ Reading Read(std::string_view bytes, std::size_t piece, const std::string& colum
     r.ok = ok && reader.Finish();
     r.error = reader.Error();
     return r;
-}
-
-void Check(bool condition) {
-    if (!condition)
-        std::abort();
 }
 
 }  // namespace

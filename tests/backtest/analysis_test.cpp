@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "backtest/mersenne_twister.h"
 #include "backtest/open_history.h"
 #include "backtest/report_json.h"
 #include "steered_history.h"
@@ -682,6 +683,18 @@ TEST(Shuffle, SeedChoosesTheShuffles) {
     EXPECT_NE(counts[0], counts[1]);
     EXPECT_EQ(counts[0],
               (std::vector<std::uint64_t>{kSeedOneCounts.begin(), kSeedOneCounts.end()}));
+}
+
+// The shuffles' generator gives the numbers of the standard's mt19937_64, through several
+// renewals of its state, whatever the seed.
+TEST(Shuffle, GeneratorGivesTheStandardsNumbers) {
+    for (const std::uint64_t seed :
+         {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{20240101}, ~std::uint64_t{0}}) {
+        std::mt19937_64 standard(seed);
+        backtest::MersenneTwister64 ours(seed);
+        for (int i = 0; i < 2000; ++i)
+            ASSERT_EQ(ours(), standard()) << "seed " << seed << ", number " << i;
+    }
 }
 
 // A shuffle exactly as far from chance as the history counts as at least as far: with every draw

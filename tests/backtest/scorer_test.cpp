@@ -312,6 +312,55 @@ TEST(Scorer, MissRunsRestartAfterEachHit) {
     }
 }
 
+// The hit bits are counted sixteen predictions at a time, unless a chart's points are kept,
+// when they are counted one by one: both give the same counts, halves and miss runs, however
+// long the runs and wherever the history and its earlier half end in a word or a block of
+// words (131,072 predictions).
+TEST(Scorer, CountedByWordsOrOneByOneAgree) {
+    using steered::Step;
+    // The longest run inside the first word, then within one word and the next.
+    std::vector<std::vector<Step>> histories{
+        {steered::kAll, steered::kNone, steered::kNone, steered::kNone, steered::kNone,
+         steered::kNone, steered::kNone, steered::kNone, steered::kNone, steered::kAll,
+         steered::kNone, steered::kAll, steered::kAll, steered::kAll, steered::kAll, steered::kAll,
+         steered::kAll, steered::kAll},
+        steered::Mixed({{steered::kAll, 20}, {steered::kNone, 2}})};
+    histories[0].insert(histories[0].end(), 40, steered::kAll);  // the half in another word
+    histories[1].insert(histories[1].begin() + 10, 12, steered::kNone);
+    std::mt19937 random(11);
+    for (const std::size_t length : {1u, 15u, 16u, 17u, 33u, 131072u, 131113u, 262200u}) {
+        std::vector<Step>& steps = histories.emplace_back();
+        while (steps.size() < length) {
+            // Now and then a stretch of misses of every length, some longer than a word.
+            if (random() % 8 == 0)
+                steps.insert(steps.end(), random() % 70, steered::kNone);
+            else
+                steps.push_back(static_cast<Step>(random() % 8));
+        }
+        steps.resize(length);
+    }
+    for (const std::vector<Step>& steps : histories) {
+        const std::vector<Draw> draws = steered::History(steps);
+        std::vector<backtest::TracePoint> trace;
+        const Summary byWords = backtest::ScoreHistory(draws);
+        const Summary oneByOne = backtest::ScoreHistory(draws, 16, &trace);
+        ASSERT_EQ(byWords.predictions, steps.size());
+        ASSERT_EQ(oneByOne.predictions, steps.size());
+        for (std::size_t i = 0; i < backtest::kKindCount; ++i) {
+            SCOPED_TRACE(std::to_string(steps.size()) + " " +
+                         std::string(backtest::kKinds[i].name));
+            const KindSummary& w = byWords.kinds[i];
+            const KindSummary& o = oneByOne.kinds[i];
+            EXPECT_EQ(w.hits, o.hits);
+            EXPECT_EQ(w.longestMissRun, o.longestMissRun);
+            EXPECT_EQ(w.earlier.hits, o.earlier.hits);
+            EXPECT_EQ(w.later.hits, o.later.hits);
+        }
+    }
+    EXPECT_EQ(backtest::ScoreHistory(steered::History(histories[0])).kinds[kGold].longestMissRun,
+              8u);
+}
+
 TEST(Scorer, TwoDrawsMakeNoPrediction) {
     const Summary s = Score({"123", "456"});
     EXPECT_EQ(s.draws, 2u);
