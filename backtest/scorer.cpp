@@ -284,7 +284,7 @@ void Scorer::AddHitNibbles(std::span<const std::uint64_t> words, std::uint64_t c
     std::array<unsigned, kKindCount> takes{};
     for (std::size_t i = 0; i < kKindCount; ++i) {
         for (unsigned plane = 0; plane < 3; ++plane)
-            takes[i] |= (table_->kindHits[1u << plane] >> i & 1u) << plane;
+            takes[i] |= (static_cast<unsigned>(table_->kindHits[1u << plane]) >> i & 1u) << plane;
     }
     std::array<std::uint64_t, kKindCount> run = missRun_;
     std::array<std::uint64_t, kKindCount> longest = longestMissRun_;
