@@ -144,4 +144,9 @@ void PlaceOver(QWidget& dialog, QSize preferred, const QWidget& owner) {
     Apply(dialog, Inside(frame, Available(owner)), margins, owner);
 }
 
+bool StillSettling(const QWidget& window) {
+    return window.findChild<QObject*>(QLatin1String(KeepInside::kName),
+                                      Qt::FindDirectChildrenOnly) != nullptr;
+}
+
 }  // namespace report

@@ -33,4 +33,9 @@ void PlaceBeside(QWidget& window, QSize preferred, const QWidget& owner);
 // over `owner`, wholly inside the screen's available area.
 void PlaceOver(QWidget& dialog, QSize preferred, const QWidget& owner);
 
+// Whether `window`, placed by one of the above, is still watched after it shows: its own frame
+// may differ from its owner's (a resizable window's grip), so it is moved back inside once the
+// window manager has framed it, for at most a few seconds.
+bool StillSettling(const QWidget& window);
+
 }  // namespace report

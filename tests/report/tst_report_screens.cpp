@@ -36,6 +36,7 @@
 #include "report/chart_view.h"
 #include "report/file_chooser.h"
 #include "report/open_report.h"
+#include "report/placement.h"
 #include "report/report_window.h"
 #include "window/form1.h"
 
@@ -83,7 +84,9 @@ QRect SettledFrame(QWidget* window) {
             const QRect now = placed->first.marginsAdded(placed->second);
             still = now == last ? still + 1 : 0;
             last = now;
-            return still >= 5;
+            // Where the window ends up once our own watch on its frame is done: the first frame
+            // may be a grip taller than its owner's, which that watch corrects.
+            return still >= 5 && !report::StillSettling(*window);
         },
         kWaitMs);
     return still >= 5 ? last : QRect();
