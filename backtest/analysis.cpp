@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <istream>
 #include <memory>
+#include <span>
 
 #include "backtest/mersenne_twister.h"
 
@@ -444,20 +445,24 @@ AnalysisResult Analyse(const Source& source, const std::string& name,
     IssueCheck issues;
     std::optional<Problem> problem;
     HistoryReader reader(
-        [&](const DrawLine& line) {
-            const std::uint64_t issue = line.issueNumber;
-            if (problem || !issues.Add(line, issue, result.read, problem))
-                return;
-            if (!options.order && !order.Continues(line, issue)) {
-                problem = order.Add(line, issue);
-                if (order.Found() == Order::kOldestFirst || order.Unordered())
-                    draws.OldestFirst();
-                else if (order.Found() == Order::kNewestFirst)
-                    draws.NewestFirst();
+        [&](std::span<const DrawLine> lines) {
+            for (const DrawLine& line : lines) {
+                if (problem)
+                    return;
+                const std::uint64_t issue = line.issueNumber;
+                if (!issues.Add(line, issue, result.read, problem))
+                    continue;
+                if (!options.order && !order.Continues(line, issue)) {
+                    problem = order.Add(line, issue);
+                    if (order.Found() == Order::kOldestFirst || order.Unordered())
+                        draws.OldestFirst();
+                    else if (order.Found() == Order::kNewestFirst)
+                        draws.NewestFirst();
+                }
+                if (options.byYear && line.date == 0)
+                    problem = Problem{ProblemKind::kNoDateForYear, {}, line.line, {}};
+                draws.Add(line.draw, line.date);
             }
-            if (options.byYear && line.date == 0)
-                problem = Problem{ProblemKind::kNoDateForYear, {}, line.line, {}};
-            draws.Add(line.draw, line.date);
         },
         options.column);
 

@@ -217,16 +217,40 @@ int ParseDate(std::string_view field) {
 }
 
 HistoryReader::HistoryReader(std::function<void(const DrawLine&)> onDraw, std::string column)
-    : onDraw_(std::move(onDraw)), column_(std::move(column)) {}
+    : HistoryReader(
+          [onDraw = std::move(onDraw)](std::span<const DrawLine> draws) {
+              for (const DrawLine& draw : draws)
+                  onDraw(draw);
+          },
+          std::move(column)) {
+    draws_.resize(1);
+}
+
+HistoryReader::HistoryReader(DrawsCallback onDraws, std::string column)
+    : onDraws_(std::move(onDraws)), draws_(kDrawsPerCall), column_(std::move(column)) {}
+
+void HistoryReader::HandOver() {
+    if (waiting_ == 0)
+        return;
+    onDraws_(std::span<const DrawLine>(draws_.data(), waiting_));
+    waiting_ = 0;
+}
 
 bool HistoryReader::Feed(std::string_view bytes) {
     if (error_)
         return false;
-    decoded_.clear();
-    const bool decoded = decoder_.Feed(bytes, decoded_);
-    TakeText(decoded_);
-    if (!decoded && !error_)
-        TakeDecoderError();
+    // What needs no turning is read where it is; the rest is turned first.
+    const std::size_t same = decoder_.TakeUnchanged(bytes);
+    TakeText(bytes.substr(0, same));
+    bytes.remove_prefix(same);
+    if (!error_ && !bytes.empty()) {
+        decoded_.clear();
+        const bool decoded = decoder_.Feed(bytes, decoded_);
+        TakeText(decoded_);
+        if (!decoded && !error_)
+            TakeDecoderError();
+    }
+    HandOver();
     return !error_;
 }
 
@@ -292,6 +316,7 @@ bool HistoryReader::Finish() {
             Skip(footer.line, footer.text);
         footer_.clear();
     }
+    HandOver();
     return !error_;
 }
 
@@ -367,7 +392,8 @@ void HistoryReader::TakeLine(std::string_view line) {
             fixed_.size() == 1 ? ProblemKind::kNoDrawInColumn : ProblemKind::kNoDigitsInColumns,
             {Describe(fixed_), QuoteLine(bad.text)});
     }
-    onDraw_(out);
+    NextDraw() = std::move(out);
+    TakeNextDraw();
 }
 
 // What TakeLine does with the line of most histories, in fewer steps: past the header, with the
@@ -427,7 +453,7 @@ bool HistoryReader::TakeShortLine(const char* text, std::size_t& length) {
 // The draw, issue number and date of a plain line split into `fields`; false, nothing changed,
 // when its draw is not where it should be.
 bool HistoryReader::TakePlainFields(std::span<const std::string_view> fields) {
-    DrawLine& out = plain_;
+    DrawLine& out = NextDraw();  // its issue's digits go over the ones of the last run's
     std::optional<std::size_t> drawColumn;
     if (fixed_.size() == 1) {
         const std::size_t column = fixed_.front();
@@ -480,7 +506,7 @@ bool HistoryReader::TakePlainFields(std::span<const std::string_view> fields) {
         if (MayBeDate(field) && (out.date = ParseDate(field)) != 0)
             break;
     }
-    onDraw_(out);
+    TakeNextDraw();
     return true;
 }
 
