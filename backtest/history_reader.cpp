@@ -170,6 +170,20 @@ std::optional<Draw> FieldDraw(std::string_view field) {
     return Draw{field[0], field[2], field[4]};
 }
 
+// The classes of the bytes `taken` bytes further on, as far as `classes` reaches: a line end
+// among them is one whose line lies wholly inside it.
+ByteClasses Past(const ByteClasses& classes, unsigned taken) {
+    const auto shifted = [&](std::uint32_t bits) {
+        return static_cast<std::uint32_t>(std::uint64_t{bits} >> taken);  // taken may be 32
+    };
+    ByteClasses c;
+    c.lineEnds = shifted(classes.lineEnds);
+    c.marks = shifted(classes.marks);
+    c.blanks = shifted(classes.blanks);
+    c.quotes = shifted(classes.quotes);
+    return c;
+}
+
 // A name from the file as a message may show it: control characters escaped, cut short.
 std::string Shown(std::string_view name) {
     const std::string quoted = QuoteLine(name, 40);
@@ -265,10 +279,19 @@ void HistoryReader::TakeText(std::string_view bytes) {
     while (!error_ && !bytes.empty()) {
         // Short plain lines, whole in this piece with the bytes classified after them: the
         // common case, taken one after another.
+        // The classes of kClassifiedBytes bytes serve every line that ends among them.
         if (pending_.empty() && PlainLinesReady()) {
             std::size_t length = 0;
-            while (bytes.size() >= kClassifiedBytes && TakeShortLine(bytes.data(), length))
-                bytes.remove_prefix(length + 1);
+            bool taken = true;
+            while (taken && bytes.size() >= kClassifiedBytes) {
+                ByteClasses classes = ClassifyBytes(bytes.data());
+                taken = false;
+                while (TakeShortLine(bytes.data(), classes, length)) {
+                    bytes.remove_prefix(length + 1);
+                    classes = Past(classes, static_cast<unsigned>(length + 1));
+                    taken = true;
+                }
+            }
             if (bytes.empty())
                 break;
         }
@@ -410,17 +433,16 @@ bool HistoryReader::TakePlainLine(std::string_view line) {
     return TakePlainFields(fields_);
 }
 
-// TakePlainLine for a line shorter than kClassifiedBytes at `text`, where that many bytes can be
-// read: its end, fields and quotes found from the classes of its bytes, with no blank to trim
+// TakePlainLine for a line at `text` that ends among the bytes `c` classifies (from `text` on):
+// its end, fields and quotes found from the classes of its bytes, with no blank to trim
 // (among marks, none at all; as separators, never two together). Any other line is left to
 // TakePlainLine, nothing changed. `length` is set to the line's, without its end.
-bool HistoryReader::TakeShortLine(const char* text, std::size_t& length) {
-    const ByteClasses c = ClassifyBytes(text);
+bool HistoryReader::TakeShortLine(const char* text, const ByteClasses& c, std::size_t& length) {
     if (c.lineEnds == 0)
         return false;
     length = static_cast<std::size_t>(std::countr_zero(c.lineEnds));
     // A CR before the line end is left out.
-    const std::size_t size = length - (c.returns << 1 >> length & 1u);
+    const std::size_t size = length - (length != 0 && text[length - 1] == '\r' ? 1 : 0);
     const std::uint32_t inLine = (1u << size) - 1;  // size is below 32
     if (!IsDigit(text[0]) || (c.quotes & inLine) != 0)
         return false;

@@ -29,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "backtest/byte_classes.h"
 #include "backtest/fields.h"
 #include "backtest/problem.h"
 #include "backtest/text_decoder.h"
@@ -115,7 +116,7 @@ class HistoryReader {
     void TakeText(std::string_view text);
     void TakeLine(std::string_view line);
     bool TakePlainLine(std::string_view line);
-    bool TakeShortLine(const char* text, std::size_t& length);
+    bool TakeShortLine(const char* text, const ByteClasses& classes, std::size_t& length);
     bool TakePlainFields(std::span<const std::string_view> fields);
     // Past the header, with the draw's columns known and no footer waiting.
     bool PlainLinesReady() const { return headerDone_ && !fixed_.empty() && footer_.empty(); }
