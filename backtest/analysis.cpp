@@ -124,6 +124,14 @@ class IssueCheck {
     // contradicts the line before.
     bool Add(const DrawLine& line, std::uint64_t number, HistoryRead& read,
              std::optional<Problem>& problem) {
+        // The common line: the number after the one before, neither a repeat nor a gap (a line
+        // without an issue number has 0, which follows none).
+        if (seen_ && number == previous_ + 1) {
+            previous_ = number;
+            draw_ = line.draw;
+            line_ = line.line;
+            return true;
+        }
         if (line.issue.empty())
             return true;
         if (seen_ && previous_ == number) {
