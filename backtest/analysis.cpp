@@ -255,12 +255,15 @@ class HitStore {
 class Collector {
   public:
     explicit Collector(const AnalysisOptions& options)
-        : options_(options), score_(options.tracePoints) {}
+        : options_(options),
+          byYear_(options.byYear),
+          keep_(options.shuffles > 0 || options.keepDraws),
+          score_(options.tracePoints) {}
 
     void Add(const Draw& draw, int date) {
         const DrawCode code = table_.code[static_cast<std::size_t>(
             (draw[0] - '0') * 100 + (draw[1] - '0') * 10 + (draw[2] - '0'))];
-        const int year = options_.byYear ? date / 10000 : 0;
+        const int year = byYear_ ? date / 10000 : 0;
         switch (mode_) {
             case Mode::kOldestFirst:
                 return Score(code, year, draw);
@@ -356,6 +359,8 @@ class Collector {
     }
 
     void Keep(DrawCode code, const Draw& draw) {
+        if (!keep_)
+            return;
         if (options_.shuffles > 0)
             scored_.push_back(code);
         if (options_.keepDraws)
@@ -384,6 +389,9 @@ class Collector {
     }
 
     const AnalysisOptions& options_;
+    // What every draw asks of the options, read once.
+    const bool byYear_;
+    const bool keep_;  // for the shuffles, or the draws themselves
     const PredictionTable& table_ = Predictions();
     HistoryScore score_;
     Mode mode_ = Mode::kUndecided;
@@ -452,22 +460,25 @@ AnalysisResult Analyse(const Source& source, const std::string& name,
     OrderCheck order;
     IssueCheck issues;
     std::optional<Problem> problem;
+    // What every line asks of the options, read once.
+    const bool orderGiven = options.order.has_value();
+    const bool byYear = options.byYear;
     HistoryReader reader(
-        [&](std::span<const DrawLine> lines) {
+        [&, orderGiven, byYear](std::span<const DrawLine> lines) {
             for (const DrawLine& line : lines) {
                 if (problem)
                     return;
                 const std::uint64_t issue = line.issueNumber;
                 if (!issues.Add(line, issue, result.read, problem))
                     continue;
-                if (!options.order && !order.Continues(line, issue)) {
+                if (!orderGiven && !order.Continues(line, issue)) {
                     problem = order.Add(line, issue);
                     if (order.Found() == Order::kOldestFirst || order.Unordered())
                         draws.OldestFirst();
                     else if (order.Found() == Order::kNewestFirst)
                         draws.NewestFirst();
                 }
-                if (options.byYear && line.date == 0)
+                if (byYear && line.date == 0)
                     problem = Problem{ProblemKind::kNoDateForYear, {}, line.line, {}};
                 draws.Add(line.draw, line.date);
             }
