@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <istream>
 #include <memory>
+#include <span>
 
 #include "backtest/mersenne_twister.h"
 
@@ -123,6 +124,14 @@ class IssueCheck {
     // contradicts the line before.
     bool Add(const DrawLine& line, std::uint64_t number, HistoryRead& read,
              std::optional<Problem>& problem) {
+        // The common line: the number after the one before, neither a repeat nor a gap (a line
+        // without an issue number has 0, which follows none).
+        if (seen_ && number == previous_ + 1) {
+            previous_ = number;
+            draw_ = line.draw;
+            line_ = line.line;
+            return true;
+        }
         if (line.issue.empty())
             return true;
         if (seen_ && previous_ == number) {
@@ -246,12 +255,15 @@ class HitStore {
 class Collector {
   public:
     explicit Collector(const AnalysisOptions& options)
-        : options_(options), score_(options.tracePoints) {}
+        : options_(options),
+          byYear_(options.byYear),
+          keep_(options.shuffles > 0 || options.keepDraws),
+          score_(options.tracePoints) {}
 
     void Add(const Draw& draw, int date) {
         const DrawCode code = table_.code[static_cast<std::size_t>(
             (draw[0] - '0') * 100 + (draw[1] - '0') * 10 + (draw[2] - '0'))];
-        const int year = options_.byYear ? date / 10000 : 0;
+        const int year = byYear_ ? date / 10000 : 0;
         switch (mode_) {
             case Mode::kOldestFirst:
                 return Score(code, year, draw);
@@ -347,6 +359,8 @@ class Collector {
     }
 
     void Keep(DrawCode code, const Draw& draw) {
+        if (!keep_)
+            return;
         if (options_.shuffles > 0)
             scored_.push_back(code);
         if (options_.keepDraws)
@@ -375,6 +389,9 @@ class Collector {
     }
 
     const AnalysisOptions& options_;
+    // What every draw asks of the options, read once.
+    const bool byYear_;
+    const bool keep_;  // for the shuffles, or the draws themselves
     const PredictionTable& table_ = Predictions();
     HistoryScore score_;
     Mode mode_ = Mode::kUndecided;
@@ -443,21 +460,28 @@ AnalysisResult Analyse(const Source& source, const std::string& name,
     OrderCheck order;
     IssueCheck issues;
     std::optional<Problem> problem;
+    // What every line asks of the options, read once.
+    const bool orderGiven = options.order.has_value();
+    const bool byYear = options.byYear;
     HistoryReader reader(
-        [&](const DrawLine& line) {
-            const std::uint64_t issue = line.issueNumber;
-            if (problem || !issues.Add(line, issue, result.read, problem))
-                return;
-            if (!options.order && !order.Continues(line, issue)) {
-                problem = order.Add(line, issue);
-                if (order.Found() == Order::kOldestFirst || order.Unordered())
-                    draws.OldestFirst();
-                else if (order.Found() == Order::kNewestFirst)
-                    draws.NewestFirst();
+        [&, orderGiven, byYear](std::span<const DrawLine> lines) {
+            for (const DrawLine& line : lines) {
+                if (problem)
+                    return;
+                const std::uint64_t issue = line.issueNumber;
+                if (!issues.Add(line, issue, result.read, problem))
+                    continue;
+                if (!orderGiven && !order.Continues(line, issue)) {
+                    problem = order.Add(line, issue);
+                    if (order.Found() == Order::kOldestFirst || order.Unordered())
+                        draws.OldestFirst();
+                    else if (order.Found() == Order::kNewestFirst)
+                        draws.NewestFirst();
+                }
+                if (byYear && line.date == 0)
+                    problem = Problem{ProblemKind::kNoDateForYear, {}, line.line, {}};
+                draws.Add(line.draw, line.date);
             }
-            if (options.byYear && line.date == 0)
-                problem = Problem{ProblemKind::kNoDateForYear, {}, line.line, {}};
-            draws.Add(line.draw, line.date);
         },
         options.column);
 

@@ -37,22 +37,29 @@ inline bool IsDigit(char c) {
 }
 
 // Whether `text` is decimal digits alone (true when empty), eight at a time: a byte is a digit
-// when both it and it plus 6 have 3 for their high half.
+// when both it and it plus 6 have 3 for their high half. From eight bytes on, the last eight
+// are read as one word too, overlapping the one before, rather than a byte at a time.
 inline bool AllDigits(std::string_view text) {
-    constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0u;
-    constexpr std::uint64_t kThrees = 0x3030303030303030u;
-    std::size_t at = 0;
-    for (; at + sizeof(std::uint64_t) <= text.size(); at += sizeof(std::uint64_t)) {
+    constexpr std::size_t kWord = sizeof(std::uint64_t);
+    const auto digits = [&](std::size_t at) {
+        constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0u;
+        constexpr std::uint64_t kThrees = 0x3030303030303030u;
         std::uint64_t word = 0;
         std::memcpy(&word, text.data() + at, sizeof word);
-        if ((word & kHigh) != kThrees || ((word + 0x0606060606060606u) & kHigh) != kThrees)
+        return (word & kHigh) == kThrees && ((word + 0x0606060606060606u) & kHigh) == kThrees;
+    };
+    if (text.size() < kWord) {
+        for (const char c : text) {
+            if (!IsDigit(c))
+                return false;
+        }
+        return true;
+    }
+    for (std::size_t at = 0; at + kWord <= text.size(); at += kWord) {
+        if (!digits(at))
             return false;
     }
-    for (; at < text.size(); ++at) {
-        if (!IsDigit(text[at]))
-            return false;
-    }
-    return true;
+    return digits(text.size() - kWord);
 }
 
 inline bool IsOneDigit(std::string_view field) {

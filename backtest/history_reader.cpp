@@ -170,6 +170,20 @@ std::optional<Draw> FieldDraw(std::string_view field) {
     return Draw{field[0], field[2], field[4]};
 }
 
+// The classes of the bytes `taken` bytes further on, as far as `classes` reaches: a line end
+// among them is one whose line lies wholly inside it.
+ByteClasses Past(const ByteClasses& classes, unsigned taken) {
+    const auto shifted = [&](std::uint32_t bits) {
+        return static_cast<std::uint32_t>(std::uint64_t{bits} >> taken);  // taken may be 32
+    };
+    ByteClasses c;
+    c.lineEnds = shifted(classes.lineEnds);
+    c.marks = shifted(classes.marks);
+    c.blanks = shifted(classes.blanks);
+    c.quotes = shifted(classes.quotes);
+    return c;
+}
+
 // A name from the file as a message may show it: control characters escaped, cut short.
 std::string Shown(std::string_view name) {
     const std::string quoted = QuoteLine(name, 40);
@@ -217,16 +231,40 @@ int ParseDate(std::string_view field) {
 }
 
 HistoryReader::HistoryReader(std::function<void(const DrawLine&)> onDraw, std::string column)
-    : onDraw_(std::move(onDraw)), column_(std::move(column)) {}
+    : HistoryReader(
+          [onDraw = std::move(onDraw)](std::span<const DrawLine> draws) {
+              for (const DrawLine& draw : draws)
+                  onDraw(draw);
+          },
+          std::move(column)) {
+    draws_.resize(1);
+}
+
+HistoryReader::HistoryReader(DrawsCallback onDraws, std::string column)
+    : onDraws_(std::move(onDraws)), draws_(kDrawsPerCall), column_(std::move(column)) {}
+
+void HistoryReader::HandOver() {
+    if (waiting_ == 0)
+        return;
+    onDraws_(std::span<const DrawLine>(draws_.data(), waiting_));
+    waiting_ = 0;
+}
 
 bool HistoryReader::Feed(std::string_view bytes) {
     if (error_)
         return false;
-    decoded_.clear();
-    const bool decoded = decoder_.Feed(bytes, decoded_);
-    TakeText(decoded_);
-    if (!decoded && !error_)
-        TakeDecoderError();
+    // What needs no turning is read where it is; the rest is turned first.
+    const std::size_t same = decoder_.TakeUnchanged(bytes);
+    TakeText(bytes.substr(0, same));
+    bytes.remove_prefix(same);
+    if (!error_ && !bytes.empty()) {
+        decoded_.clear();
+        const bool decoded = decoder_.Feed(bytes, decoded_);
+        TakeText(decoded_);
+        if (!decoded && !error_)
+            TakeDecoderError();
+    }
+    HandOver();
     return !error_;
 }
 
@@ -241,10 +279,19 @@ void HistoryReader::TakeText(std::string_view bytes) {
     while (!error_ && !bytes.empty()) {
         // Short plain lines, whole in this piece with the bytes classified after them: the
         // common case, taken one after another.
+        // The classes of kClassifiedBytes bytes serve every line that ends among them.
         if (pending_.empty() && PlainLinesReady()) {
             std::size_t length = 0;
-            while (bytes.size() >= kClassifiedBytes && TakeShortLine(bytes.data(), length))
-                bytes.remove_prefix(length + 1);
+            bool taken = true;
+            while (taken && bytes.size() >= kClassifiedBytes) {
+                ByteClasses classes = ClassifyBytes(bytes.data());
+                taken = false;
+                while (TakeShortLine(bytes.data(), classes, length)) {
+                    bytes.remove_prefix(length + 1);
+                    classes = Past(classes, static_cast<unsigned>(length + 1));
+                    taken = true;
+                }
+            }
             if (bytes.empty())
                 break;
         }
@@ -292,6 +339,7 @@ bool HistoryReader::Finish() {
             Skip(footer.line, footer.text);
         footer_.clear();
     }
+    HandOver();
     return !error_;
 }
 
@@ -367,7 +415,8 @@ void HistoryReader::TakeLine(std::string_view line) {
             fixed_.size() == 1 ? ProblemKind::kNoDrawInColumn : ProblemKind::kNoDigitsInColumns,
             {Describe(fixed_), QuoteLine(bad.text)});
     }
-    onDraw_(out);
+    NextDraw() = std::move(out);
+    TakeNextDraw();
 }
 
 // What TakeLine does with the line of most histories, in fewer steps: past the header, with the
@@ -384,17 +433,16 @@ bool HistoryReader::TakePlainLine(std::string_view line) {
     return TakePlainFields(fields_);
 }
 
-// TakePlainLine for a line shorter than kClassifiedBytes at `text`, where that many bytes can be
-// read: its end, fields and quotes found from the classes of its bytes, with no blank to trim
+// TakePlainLine for a line at `text` that ends among the bytes `c` classifies (from `text` on):
+// its end, fields and quotes found from the classes of its bytes, with no blank to trim
 // (among marks, none at all; as separators, never two together). Any other line is left to
 // TakePlainLine, nothing changed. `length` is set to the line's, without its end.
-bool HistoryReader::TakeShortLine(const char* text, std::size_t& length) {
-    const ByteClasses c = ClassifyBytes(text);
+bool HistoryReader::TakeShortLine(const char* text, const ByteClasses& c, std::size_t& length) {
     if (c.lineEnds == 0)
         return false;
     length = static_cast<std::size_t>(std::countr_zero(c.lineEnds));
     // A CR before the line end is left out.
-    const std::size_t size = length - (c.returns << 1 >> length & 1u);
+    const std::size_t size = length - (length != 0 && text[length - 1] == '\r' ? 1 : 0);
     const std::uint32_t inLine = (1u << size) - 1;  // size is below 32
     if (!IsDigit(text[0]) || (c.quotes & inLine) != 0)
         return false;
@@ -427,7 +475,7 @@ bool HistoryReader::TakeShortLine(const char* text, std::size_t& length) {
 // The draw, issue number and date of a plain line split into `fields`; false, nothing changed,
 // when its draw is not where it should be.
 bool HistoryReader::TakePlainFields(std::span<const std::string_view> fields) {
-    DrawLine& out = plain_;
+    DrawLine& out = NextDraw();  // its issue's digits go over the ones of the last run's
     std::optional<std::size_t> drawColumn;
     if (fixed_.size() == 1) {
         const std::size_t column = fixed_.front();
@@ -480,7 +528,7 @@ bool HistoryReader::TakePlainFields(std::span<const std::string_view> fields) {
         if (MayBeDate(field) && (out.date = ParseDate(field)) != 0)
             break;
     }
-    onDraw_(out);
+    TakeNextDraw();
     return true;
 }
 

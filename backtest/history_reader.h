@@ -29,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "backtest/byte_classes.h"
 #include "backtest/fields.h"
 #include "backtest/problem.h"
 #include "backtest/text_decoder.h"
@@ -77,8 +78,17 @@ class HistoryReader {
     // How much of a bad line an error keeps.
     static constexpr std::size_t kShownBytes = 256;
 
-    // `column` is the value of --column, empty when not given.
+    // Draws handed over many at a time, in the order of the file.
+    using DrawsCallback = std::function<void(std::span<const DrawLine>)>;
+    // How many draws a call of a DrawsCallback hands over at most.
+    static constexpr std::size_t kDrawsPerCall = 128;
+
+    // `column` is the value of --column, empty when not given. `onDraw` is called for each draw
+    // as its line is read.
     explicit HistoryReader(std::function<void(const DrawLine&)> onDraw, std::string column = {});
+    // The same, with the draws handed to `onDraws` in runs, without a call a line: each run
+    // before Feed or Finish returns, so that a caller sees every draw of a piece once it is fed.
+    HistoryReader(DrawsCallback onDraws, std::string column);
 
     // Reads the next piece of the history. After the first problem it returns false and ignores
     // everything that follows.
@@ -106,7 +116,7 @@ class HistoryReader {
     void TakeText(std::string_view text);
     void TakeLine(std::string_view line);
     bool TakePlainLine(std::string_view line);
-    bool TakeShortLine(const char* text, std::size_t& length);
+    bool TakeShortLine(const char* text, const ByteClasses& classes, std::size_t& length);
     bool TakePlainFields(std::span<const std::string_view> fields);
     // Past the header, with the draw's columns known and no footer waiting.
     bool PlainLinesReady() const { return headerDone_ && !fixed_.empty() && footer_.empty(); }
@@ -122,7 +132,17 @@ class HistoryReader {
     std::string Describe(const Candidate& candidate) const;
     void Fail(ProblemKind kind, std::vector<std::string> args);
 
-    std::function<void(const DrawLine&)> onDraw_;
+    // The draw of the next line, in the run not handed over yet, and then the hand-over.
+    DrawLine& NextDraw() { return draws_[waiting_]; }
+    void TakeNextDraw() {
+        if (++waiting_ == draws_.size())
+            HandOver();
+    }
+    void HandOver();
+
+    DrawsCallback onDraws_;
+    std::vector<DrawLine> draws_;  // one, for a callback a line, else kDrawsPerCall
+    std::size_t waiting_ = 0;      // of them
     std::string column_;
     TextDecoder decoder_{false};  // the lines are counted here
     void TakeDecoderError();
@@ -146,7 +166,6 @@ class HistoryReader {
     std::optional<std::size_t> issueColumn_;  // as the header names it
     bool rowNumberFirst_ = false;             // the header's first column counts the rows
     std::optional<ColumnChoice> choice_;
-    DrawLine plain_;  // the draw of the line TakePlainLine reads
     std::array<std::string_view, kShortLineFields> shortFields_;  // of the line TakeShortLine reads
     std::optional<Problem> error_;
 };

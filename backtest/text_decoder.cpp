@@ -152,18 +152,25 @@ bool TextDecoder::Feed(std::string_view bytes, std::string& out) {
     if (error_)
         return false;
     // Text that needs no turning goes straight out while nothing waits, not through held_.
-    if (held_.empty() &&
-        (stage_ == Stage::kAscii || (stage_ == Stage::kDecided && encoding_ == Encoding::kUtf8))) {
-        bool cut = false;
-        const std::size_t whole =
-            stage_ == Stage::kAscii ? AsciiPrefix(bytes) : WholeCharacters(bytes, &Utf8Length, cut);
-        Emit(bytes.substr(0, whole), out);
-        bytes.remove_prefix(whole);
-        if (bytes.empty())
-            return true;
-    }
+    const std::size_t same = TakeUnchanged(bytes);
+    out.append(bytes.substr(0, same));
+    bytes.remove_prefix(same);
+    if (bytes.empty())
+        return true;
     held_.append(bytes);
     return Decode(false, out);
+}
+
+std::size_t TextDecoder::TakeUnchanged(std::string_view bytes) {
+    if (error_ || !held_.empty() ||
+        (stage_ != Stage::kAscii && (stage_ != Stage::kDecided || encoding_ != Encoding::kUtf8)))
+        return 0;
+    bool cut = false;
+    const std::size_t whole =
+        stage_ == Stage::kAscii ? AsciiPrefix(bytes) : WholeCharacters(bytes, &Utf8Length, cut);
+    if (countLines_)
+        lines_ += static_cast<std::uint64_t>(std::ranges::count(bytes.substr(0, whole), '\n'));
+    return whole;
 }
 
 bool TextDecoder::Finish(std::string& out) {

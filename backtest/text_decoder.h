@@ -31,6 +31,10 @@ class TextDecoder {
     // Appends the UTF-8 of `bytes` to `out`, keeping the start of a character cut at the end
     // for the next piece. After the first problem it returns false and appends nothing more.
     bool Feed(std::string_view bytes, std::string& out);
+    // How many of the first bytes of `bytes` Feed would append unchanged, taken as fed: the
+    // caller reads them where they are, without the copy, and feeds the rest. 0 when they must
+    // be turned or held back, or after a problem.
+    std::size_t TakeUnchanged(std::string_view bytes);
     // Ends the text: what is held back is decided and turned now.
     bool Finish(std::string& out);
 

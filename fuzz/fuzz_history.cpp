@@ -1,11 +1,13 @@
-// Arbitrary bytes as a draw history, read whole and read in pieces whose size the first byte
-// picks: both readings must give the same draws (with their lines, issue numbers and dates) and
-// the same problem, every draw three ASCII digits, every issue number's value that of its
-// digits, a problem's words free of control bytes, and the scores within their bounds.
+// Arbitrary bytes as a draw history, read whole (its draws handed over in runs) and read in
+// pieces whose size the first byte picks (one draw at a time): both readings must give the same
+// draws (with their lines, issue numbers and dates) and the same problem, every draw three ASCII
+// digits, every issue number's value that of its digits, a problem's words free of control bytes,
+// and the scores within their bounds.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,17 +30,22 @@ struct Reading {
     std::optional<backtest::Problem> error;
 };
 
-Reading Read(std::string_view bytes, std::size_t piece, const std::string& column) {
+// `inRuns`: the draws handed over in runs, as the analysis takes them, else one at a time.
+Reading Read(std::string_view bytes, std::size_t piece, const std::string& column, bool inRuns) {
     Reading r;
-    backtest::HistoryReader reader(
-        [&](const backtest::DrawLine& d) {
-            r.draws.push_back(d.draw);
-            r.lines.push_back(std::to_string(d.line) + " " + d.issue + " " +
-                              std::to_string(d.date));
-            // The issue number's value is that of its digits (at most 15), 0 without one.
-            Check(d.issueNumber == (d.issue.empty() ? 0 : std::stoull(d.issue)));
-        },
-        column);
+    const auto take = [&](const backtest::DrawLine& d) {
+        r.draws.push_back(d.draw);
+        r.lines.push_back(std::to_string(d.line) + " " + d.issue + " " + std::to_string(d.date));
+        // The issue number's value is that of its digits (at most 15), 0 without one.
+        Check(d.issueNumber == (d.issue.empty() ? 0 : std::stoull(d.issue)));
+    };
+    const auto takeRun = [&](std::span<const backtest::DrawLine> draws) {
+        Check(!draws.empty() && draws.size() <= backtest::HistoryReader::kDrawsPerCall);
+        for (const backtest::DrawLine& d : draws)
+            take(d);
+    };
+    backtest::HistoryReader reader =
+        inRuns ? backtest::HistoryReader(takeRun, column) : backtest::HistoryReader(take, column);
     bool ok = true;
     for (std::size_t at = 0; ok && at < bytes.size(); at += piece)
         ok = reader.Feed(bytes.substr(at, piece));
@@ -57,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string column = data[0] % 4 == 0 ? "2" : "";
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
 
-    const Reading whole = Read(bytes, bytes.size() + 1, column);
-    const Reading pieces = Read(bytes, piece, column);
+    const Reading whole = Read(bytes, bytes.size() + 1, column, true);
+    const Reading pieces = Read(bytes, piece, column, false);
     Check(whole.ok == !whole.error.has_value());
     Check(whole.draws == pieces.draws);
     Check(whole.lines == pieces.lines);

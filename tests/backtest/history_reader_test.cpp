@@ -8,6 +8,7 @@
 #include <fstream>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -456,15 +457,22 @@ TEST(HistoryReader, SameDrawsHoweverThePiecesAreCut) {
 }
 
 // What the reader gives for a history fed in pieces of `piece` bytes: each draw's line, issue
-// number, date and digits, then the problem it stopped with, if any.
-std::string ReadInPieces(std::string_view text, std::size_t piece, const std::string& column) {
+// number, date and digits, then the problem it stopped with, if any. `inRuns`: the draws handed
+// over in runs, as the analysis takes them, else one at a time.
+std::string ReadInPieces(std::string_view text, std::size_t piece, const std::string& column,
+                         bool inRuns) {
     std::string out;
-    HistoryReader reader(
-        [&](const backtest::DrawLine& d) {
-            out += std::to_string(d.line) + ":" + d.issue + ":" + std::to_string(d.date) + ":" +
-                   std::string(backtest::DrawText(d.draw)) + " ";
-        },
-        column);
+    const auto take = [&](const backtest::DrawLine& d) {
+        out += std::to_string(d.line) + ":" + d.issue + ":" + std::to_string(d.date) + ":" +
+               std::string(backtest::DrawText(d.draw)) + " ";
+    };
+    HistoryReader reader = inRuns ? HistoryReader(
+                                        [&](std::span<const backtest::DrawLine> draws) {
+                                            for (const backtest::DrawLine& d : draws)
+                                                take(d);
+                                        },
+                                        column)
+                                  : HistoryReader(take, column);
     bool ok = true;
     for (std::size_t at = 0; ok && at < text.size(); at += piece)
         ok = reader.Feed(text.substr(at, piece));
@@ -519,10 +527,28 @@ TEST(HistoryReader, LinesReadWholeOrByteByByteAgree) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const std::string whole = ReadInPieces(c.text, std::string_view(c.text).size(), c.column);
+        const std::string whole =
+            ReadInPieces(c.text, std::string_view(c.text).size(), c.column, true);
         EXPECT_EQ(whole, c.expected);
-        EXPECT_EQ(ReadInPieces(c.text, 1, c.column), whole);
+        EXPECT_EQ(ReadInPieces(c.text, 1, c.column, false), whole);
     }
+    // More draws than a run holds, short lines and long ones, then a line that stops the reading.
+    std::string history = "issue,draw\n";
+    std::string expected;
+    const std::size_t draws = 3 * HistoryReader::kDrawsPerCall + 5;
+    for (std::size_t i = 0; i < draws; ++i) {
+        const std::string issue = std::to_string(2024000 + i);
+        const std::string draw = std::to_string(100 + i % 900);
+        history += issue + (i % 7 == 0 ? std::string(40, ' ') : "") + "," + draw + "\n";
+        expected += std::to_string(i + 2) + ":" + issue + ":0:" + draw + " ";
+    }
+    history += "2024999,45\n";
+    expected += ":" + std::to_string(draws + 2) +
+                ": no three-digit draw in column 2 (draw): " + "\"2024999,45\"";
+    const std::string whole = ReadInPieces(history, history.size(), "", true);
+    EXPECT_EQ(whole, expected);
+    EXPECT_EQ(ReadInPieces(history, 1, "", false), whole);
+    EXPECT_EQ(ReadInPieces(history, 4096, "", true), whole);
 }
 
 // The encoding is told by the first bytes that are not ASCII, however far into the file.
