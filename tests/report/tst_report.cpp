@@ -130,6 +130,38 @@ std::optional<QString> MessageBoxText(const std::function<void()>& act) {
     return text;
 }
 
+// What a list question of the report (which column, which sheet) showed.
+struct AskedList {
+    QString name;  // the dialog's object name
+    QString why;
+    QStringList items;
+};
+
+// Opens `path` in a report of `owner`, answering every list question it asks as a user would by
+// keyboard (the second entry: Down, then Return); what each one showed goes to `asked`, in order.
+ReportWindow* OpenAnsweringLists(const QString& path, QWidget* owner, QList<AskedList>& asked) {
+    QPointer<QWidget> answered;  // a question's dialog may reuse the last one's address
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* list =
+            modal != nullptr ? modal->findChild<QListWidget*>(QStringLiteral("choices")) : nullptr;
+        if (list == nullptr || modal == answered)
+            return;
+        answered = modal;
+        AskedList shown{
+            modal->objectName(), modal->findChild<QLabel*>(QStringLiteral("why"))->text(), {}};
+        for (int row = 0; row < list->count(); ++row)
+            shown.items << list->item(row)->text();
+        asked << shown;
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    poll.start(20);
+    report::OpenReport(path, owner);
+    return WaitForReport();
+}
+
 }  // namespace
 
 class TestReport : public QObject {
@@ -853,23 +885,12 @@ void TestReport::columnChooserReadsTheChosenColumn() {
     const QString path = dir_.filePath(QStringLiteral("two-columns.csv"));
     WriteFile(path, text);
 
-    QStringList offered;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || modal->objectName() != QLatin1String("columnChooser"))
-            return;
-        poll.stop();
-        auto* list = modal->findChild<QListWidget*>(QStringLiteral("choices"));
-        for (int row = 0; row < list->count(); ++row)
-            offered << list->item(row)->text();
-        QTest::keyClick(list, Qt::Key_Down);
-        QTest::keyClick(list, Qt::Key_Return);
-    });
-    poll.start(20);
-    report::OpenReport(path, form_.get());
-    ReportWindow* window = WaitForReport();
+    QList<AskedList> asked;
+    ReportWindow* window = OpenAnsweringLists(path, form_.get(), asked);
     QVERIFY(window != nullptr);
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].name, QStringLiteral("columnChooser"));
+    const QStringList& offered = asked[0].items;
     QCOMPARE(offered.size(), 2);
     QVERIFY2(offered[0].startsWith(QStringLiteral("第 2 列（甲）：100、107、114")),
              qUtf8Printable(offered[0]));
@@ -907,25 +928,13 @@ void TestReport::sheetChooserReadsTheChosenSheet() {
     const QString path = dir_.filePath(QStringLiteral("two-sheets.xlsx"));
     WriteFile(path, QByteArray::fromStdString(book));
 
-    QStringList offered;
-    QString why;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || modal->objectName() != QLatin1String("sheetChooser"))
-            return;
-        poll.stop();
-        why = modal->findChild<QLabel*>(QStringLiteral("why"))->text();
-        auto* list = modal->findChild<QListWidget*>(QStringLiteral("choices"));
-        for (int row = 0; row < list->count(); ++row)
-            offered << list->item(row)->text();
-        QTest::keyClick(list, Qt::Key_Down);
-        QTest::keyClick(list, Qt::Key_Return);
-    });
-    poll.start(20);
-    report::OpenReport(path, form_.get());
-    ReportWindow* window = WaitForReport();
+    QList<AskedList> asked;
+    ReportWindow* window = OpenAnsweringLists(path, form_.get(), asked);
     QVERIFY(window != nullptr);
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].name, QStringLiteral("sheetChooser"));
+    const QString& why = asked[0].why;
+    const QStringList& offered = asked[0].items;
     QVERIFY2(why.contains(QStringLiteral("2 张工作表")), qUtf8Printable(why));
     QVERIFY2(!why.contains(QLatin1String("--")), qUtf8Printable(why));
     QCOMPARE(offered.size(), 2);
@@ -961,28 +970,13 @@ void TestReport::columnOfTheChosenSheetIsAskedNext() {
     WriteFile(path, QByteArray::fromStdString(
                         test_workbook::Workbook({{"说明", {{"本表说明"}}}, {"开奖", rows}})));
 
-    QStringList asked;
-    QStringList columns;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || (!asked.isEmpty() && asked.back() == modal->objectName()))
-            return;
-        asked << modal->objectName();
-        auto* list = modal->findChild<QListWidget*>(QStringLiteral("choices"));
-        if (modal->objectName() == QLatin1String("columnChooser")) {
-            for (int row = 0; row < list->count(); ++row)
-                columns << list->item(row)->text();
-        }
-        QTest::keyClick(list, Qt::Key_Down);
-        QTest::keyClick(list, Qt::Key_Return);
-    });
-    poll.start(20);
-    report::OpenReport(path, form_.get());
-    ReportWindow* window = WaitForReport();
-    poll.stop();
+    QList<AskedList> asked;
+    ReportWindow* window = OpenAnsweringLists(path, form_.get(), asked);
     QVERIFY(window != nullptr);
-    QCOMPARE(asked, QStringList({QStringLiteral("sheetChooser"), QStringLiteral("columnChooser")}));
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked[0].name, QStringLiteral("sheetChooser"));
+    QCOMPARE(asked[1].name, QStringLiteral("columnChooser"));
+    const QStringList& columns = asked[1].items;
     QCOMPARE(columns.size(), 2);
     QVERIFY2(columns[0].startsWith(QStringLiteral("第 2 列（甲）：100、107、114")),
              qUtf8Printable(columns[0]));
