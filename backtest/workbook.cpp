@@ -418,6 +418,11 @@ std::optional<Problem> Workbook::Fail(ProblemKind kind, std::vector<std::string>
     return Problem{kind, name_, 0, std::move(args)};
 }
 
+std::optional<Problem> Workbook::ReadPart(std::string_view name, std::uint64_t limit,
+                                          std::string& data) const {
+    return Fault(zip_.Read(name, limit, data), limit);
+}
+
 std::optional<Problem> Workbook::Fault(ZipFault fault, std::uint64_t limit) const {
     switch (fault) {
         case ZipFault::kNone:
@@ -466,9 +471,9 @@ std::optional<Problem> Workbook::ReadSheets() {
     std::string links;
     if (!zip_.Has(kBook) || !zip_.Has(kLinks))
         return Fail(ProblemKind::kWorkbookDamaged);
-    if (auto fault = Fault(zip_.Read(kBook, kMaxPartBytes, book), kMaxPartBytes))
+    if (auto fault = ReadPart(kBook, kMaxPartBytes, book))
         return fault;
-    if (auto fault = Fault(zip_.Read(kLinks, kMaxPartBytes, links), kMaxPartBytes))
+    if (auto fault = ReadPart(kLinks, kMaxPartBytes, links))
         return fault;
 
     std::vector<std::pair<QString, QString>> targets;  // of worksheets: id, target
@@ -511,7 +516,7 @@ std::optional<Problem> Workbook::ReadStrings() {
     if (!zip_.Has(kStrings))
         return std::nullopt;
     std::string data;
-    if (auto fault = Fault(zip_.Read(kStrings, kMaxStringsBytes, data), kMaxStringsBytes))
+    if (auto fault = ReadPart(kStrings, kMaxStringsBytes, data))
         return fault;
     QXmlStreamReader xml(QByteArray::fromRawData(data.data(), static_cast<qsizetype>(data.size())));
     QString text;
@@ -553,7 +558,7 @@ std::optional<Problem> Workbook::ReadStyles() {
     if (!zip_.Has(kStyles))
         return std::nullopt;
     std::string data;
-    if (auto fault = Fault(zip_.Read(kStyles, kMaxPartBytes, data), kMaxPartBytes))
+    if (auto fault = ReadPart(kStyles, kMaxPartBytes, data))
         return fault;
     std::vector<std::pair<std::uint64_t, Format>> own;  // the workbook's formats, by number
     bool inCellStyles = false;

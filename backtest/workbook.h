@@ -66,6 +66,9 @@ class Workbook {
   private:
     std::optional<Problem> Fail(ProblemKind kind, std::vector<std::string> args = {}) const;
     std::optional<Problem> Fault(ZipFault fault, std::uint64_t limit) const;
+    // The part `name`, unpacked into `data` up to `limit` bytes; the problem if it can't be.
+    std::optional<Problem> ReadPart(std::string_view name, std::uint64_t limit,
+                                    std::string& data) const;
     std::optional<Problem> ReadSheets();
     std::optional<Problem> ReadStrings();
     std::optional<Problem> ReadStyles();
