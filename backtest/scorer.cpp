@@ -239,20 +239,10 @@ void JudgeHalves(std::array<KindSummary, kKindCount>& kinds) {
 }
 
 void Scorer::AddHits(std::span<const std::uint8_t> hits) {
-    std::array<std::uint64_t, kKindCount> run = missRun_;
-    std::array<std::uint64_t, kKindCount> longest = longestMissRun_;
-    for (const std::uint8_t hit : hits) {
-        ++predictions_;
-        ++byHit_[hit & 7u];
-        const unsigned kinds = table_->kindHits[hit & 7u];
-        for (std::size_t i = 0; i < kKindCount; ++i) {
-            const std::uint64_t kindHit = kinds >> i & 1u;
-            run[i] = (run[i] + 1) * (1 - kindHit);
-            longest[i] = std::max(longest[i], run[i]);
-        }
-        if (trace_.Wants(predictions_))
-            trace_.Add(Totals());
-    }
+    MissRuns run = missRun_;
+    MissRuns longest = longestMissRun_;
+    for (const std::uint8_t hit : hits)
+        Count(hit & 7u, run, longest);
     missRun_ = run;
     longestMissRun_ = longest;
 }

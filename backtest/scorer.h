@@ -181,15 +181,19 @@ class Scorer {
     std::vector<TracePoint> Trace() const;
 
   private:
-    void Count(unsigned hit) {
+    using MissRuns = std::array<std::uint64_t, kKindCount>;
+    void Count(unsigned hit) { Count(hit, missRun_, longestMissRun_); }
+    // One prediction, its miss runs counted in `run` and `longest`: the members, or a loop's own
+    // copies of them, which the compiler can keep in registers.
+    void Count(unsigned hit, MissRuns& run, MissRuns& longest) {
         ++predictions_;
         ++byHit_[hit];
         const unsigned kinds = table_->kindHits[hit];
         // Without branches: hits fall as chance has them, which no branch predictor foresees.
         for (std::size_t i = 0; i < kKindCount; ++i) {
             const std::uint64_t kindHit = kinds >> i & 1u;
-            missRun_[i] = (missRun_[i] + 1) * (1 - kindHit);
-            longestMissRun_[i] = std::max(longestMissRun_[i], missRun_[i]);
+            run[i] = (run[i] + 1) * (1 - kindHit);
+            longest[i] = std::max(longest[i], run[i]);
         }
         if (trace_.Wants(predictions_))
             trace_.Add(Totals());
