@@ -1,6 +1,7 @@
 #include "report/backtest_adapter.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTranslator>
@@ -150,7 +151,11 @@ bool AsksForAColumn(backtest::ProblemKind kind) {
 
 }  // namespace
 
-QString WindowProblem(const backtest::Problem& problem) {
+QString WindowProblem(const backtest::Problem& read) {
+    // The file as the system writes paths (backslashes on Windows), as every message of the
+    // window names it.
+    backtest::Problem problem = read;
+    problem.file = QDir::toNativeSeparators(QString::fromStdString(read.file)).toStdString();
     const char* own = WindowTemplate(problem.kind);
     if (own == nullptr)
         return backtest::TranslatedProblem(problem);
@@ -199,7 +204,7 @@ ReportOutcome RunBacktest(const QString& path, const ProgressCallback& progress,
             break;
     }
     if (!result.problem)
-        return ReportError{QStringLiteral("%1：无法回测").arg(path)};
+        return ReportError{QStringLiteral("%1：无法回测").arg(QDir::toNativeSeparators(path))};
     if (AsksForAColumn(result.problem->kind) && chosen.column.isEmpty()) {
         ColumnQuestion question{WindowProblem(*result.problem), ColumnOffers(path, chosen.sheet)};
         if (!question.offers.isEmpty())

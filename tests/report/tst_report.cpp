@@ -857,7 +857,8 @@ void TestReport::badHistoryShowsErrorAndNoReport() {
             kWaitMs);
     });
     QVERIFY(text.has_value());
-    QVERIFY2(text->startsWith(bad + where), qUtf8Printable(*text));
+    // The path as the system writes it (backslashes on Windows).
+    QVERIFY2(text->startsWith(QDir::toNativeSeparators(bad) + where), qUtf8Printable(*text));
     QVERIFY2(text->contains(words), qUtf8Printable(*text));
     QVERIFY2(text->contains(quoted), qUtf8Printable(*text));
     QVERIFY2(!text->contains(QLatin1String("--")), qUtf8Printable(*text));
