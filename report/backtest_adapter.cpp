@@ -135,6 +135,17 @@ QList<SheetQuestion::Offer> SheetOffers(const QString& path,
             if (!cells.isEmpty())
                 rows << cells.join(QLatin1Char(' '));
         }
+        // A sheet of one line (a note, a title) shows that line, which the preview took for a
+        // header: it is not empty.
+        if (rows.isEmpty()) {
+            QStringList names;
+            for (const backtest::ColumnSamples& c : columns) {
+                if (!c.name.empty())
+                    names << QString::fromStdString(c.name);
+            }
+            if (!names.isEmpty())
+                rows << names.join(QLatin1Char(' '));
+        }
         const QString name = QString::fromStdString(sheet);
         offers.push_back({name, rows.isEmpty() ? QStringLiteral("%1（空）").arg(name)
                                                : QStringLiteral("%1：%2…").arg(

@@ -924,8 +924,8 @@ void TestReport::sheetChooserReadsTheChosenSheet() {
         if (fields.size() == 3)
             draws.push_back({(QByteArray("#") + fields[0]).toStdString(), fields[2].toStdString()});
     }
-    const std::string book = test_workbook::Workbook(
-        {{"说明", {{"本表说明"}, {"开奖号码在第二张表"}}}, {"开奖", draws}});
+    const std::string book =
+        test_workbook::Workbook({{"说明", {{"本表说明：开奖号码在第二张表"}}}, {"开奖", draws}});
     const QString path = dir_.filePath(QStringLiteral("two-sheets.xlsx"));
     WriteFile(path, QByteArray::fromStdString(book));
 
@@ -939,7 +939,9 @@ void TestReport::sheetChooserReadsTheChosenSheet() {
     QVERIFY2(why.contains(QStringLiteral("2 张工作表")), qUtf8Printable(why));
     QVERIFY2(!why.contains(QLatin1String("--")), qUtf8Printable(why));
     QCOMPARE(offered.size(), 2);
-    QVERIFY2(offered[0].startsWith(QStringLiteral("说明")), qUtf8Printable(offered[0]));
+    // A sheet of one line shows that line, not "empty".
+    QVERIFY2(offered[0].startsWith(QStringLiteral("说明：本表说明：开奖号码在第二张表")),
+             qUtf8Printable(offered[0]));
     QVERIFY2(offered[1].startsWith(QStringLiteral("开奖：") +
                                    QString::fromStdString(draws[1][0]).mid(1) + QLatin1Char(' ') +
                                    QString::fromStdString(draws[1][1])),
