@@ -101,6 +101,18 @@ class OrderCheck {
         return true;
     }
 
+    // Whether the issue numbers have told that the lines run oldest first, and the last was
+    // `issue`: a line with a larger one carries the order on.
+    bool RunsUpFrom(std::uint64_t issue) const {
+        return order_ == Order::kOldestFirst && *source_ == HistoryRead::OrderSource::kIssue &&
+               previous_ == issue;
+    }
+    // The order carried on to `line`, as Continues would have.
+    void ContinuedTo(const DrawLine& line) {
+        previous_ = line.issueNumber;
+        previousWidth_ = line.issue.size();
+    }
+
     std::optional<Order> Found() const { return order_; }
     // The first line carries neither issue number nor date: the lines never tell the order.
     bool Unordered() const { return source_ == HistoryRead::OrderSource::kAssumed; }
@@ -153,6 +165,17 @@ class IssueCheck {
         draw_ = line.draw;
         line_ = line.line;
         return true;
+    }
+
+    // The issue number of the last line counted that had one.
+    std::optional<std::uint64_t> Last() const {
+        return seen_ ? std::optional<std::uint64_t>(previous_) : std::nullopt;
+    }
+    // Lines up to `line`, each numbered one more than the one before, taken as Add would.
+    void ContinuedTo(const DrawLine& line) {
+        previous_ = line.issueNumber;
+        draw_ = line.draw;
+        line_ = line.line;
     }
 
   private:
@@ -291,6 +314,24 @@ class Collector {
     void NewestFirst() {
         if (mode_ == Mode::kUndecided)
             Decide(Mode::kNewestFirst);
+    }
+
+    // Whether a draw is scored at once and nothing else: oldest first, with neither years nor
+    // draws to keep.
+    bool ScoresAtOnce() const { return mode_ == Mode::kOldestFirst && !keep_ && !byYear_; }
+    // Add for draws that ScoresAtOnce, many at a time.
+    void AddRun(std::span<const DrawLine> lines) {
+        std::array<DrawCode, HistoryReader::kDrawsPerCall> codes;
+        while (!lines.empty()) {
+            const std::size_t n = std::min(codes.size(), lines.size());
+            for (std::size_t i = 0; i < n; ++i) {
+                const Draw& draw = lines[i].draw;
+                codes[i] = table_.code[static_cast<std::size_t>(
+                    (draw[0] - '0') * 100 + (draw[1] - '0') * 10 + (draw[2] - '0'))];
+            }
+            score_.AddRun(std::span(codes).first(n));
+            lines = lines.subspan(n);
+        }
     }
 
     std::uint64_t Draws() const { return score_.Draws() + waiting_.size() + backwards_; }
@@ -463,11 +504,34 @@ AnalysisResult Analyse(const Source& source, const std::string& name,
     // What every line asks of the options, read once.
     const bool orderGiven = options.order.has_value();
     const bool byYear = options.byYear;
+    // The lines of most histories, as many as come in a row: oldest first, each issue number the
+    // one before plus one, scored at once. The checks below would pass them all; how many.
+    const auto steadyRun = [&, orderGiven](std::span<const DrawLine> lines) -> std::size_t {
+        const std::optional<std::uint64_t> last = issues.Last();
+        if (!last || !draws.ScoresAtOnce() || (!orderGiven && !order.RunsUpFrom(*last)))
+            return 0;
+        std::size_t n = 0;
+        for (std::uint64_t previous = *last;
+             n < lines.size() && lines[n].issueNumber == previous + 1; ++n)
+            ++previous;
+        if (n == 0)
+            return 0;
+        draws.AddRun(lines.first(n));
+        issues.ContinuedTo(lines[n - 1]);
+        if (!orderGiven)
+            order.ContinuedTo(lines[n - 1]);
+        return n;
+    };
     HistoryReader reader(
         [&, orderGiven, byYear](std::span<const DrawLine> lines) {
-            for (const DrawLine& line : lines) {
+            while (!lines.empty()) {
                 if (problem)
                     return;
+                lines = lines.subspan(steadyRun(lines));
+                if (lines.empty())
+                    return;
+                const DrawLine& line = lines.front();
+                lines = lines.subspan(1);
                 const std::uint64_t issue = line.issueNumber;
                 if (!issues.Add(line, issue, result.read, problem))
                     continue;

@@ -123,6 +123,23 @@ inline std::uint64_t IssueNumber(std::string_view digits) {
     return high * 100000000u + eight(word(before));
 }
 
+// The digits of `issue` into `out`.
+void CopyIssue(DrawLine& out, std::string_view issue) {
+    // Issue numbers mostly keep their width: the digits go over the old ones, as two words when
+    // there are eight or more (the first eight and the last eight), not by a call.
+    constexpr std::size_t kWord = sizeof(std::uint64_t);
+    if (issue.size() != out.issue.size()) {
+        out.issue.assign(issue);
+    } else if (issue.size() >= kWord) {
+        std::memcpy(out.issue.data(), issue.data(), kWord);
+        std::memcpy(out.issue.data() + issue.size() - kWord, issue.data() + issue.size() - kWord,
+                    kWord);
+    } else {
+        for (std::size_t i = 0; i < issue.size(); ++i)
+            out.issue[i] = issue[i];
+    }
+}
+
 // The parts of --column: one column, or three joined by commas.
 std::vector<std::string> ColumnParts(std::string_view option) {
     std::vector<std::string> parts;
@@ -170,14 +187,15 @@ std::optional<Draw> FieldDraw(std::string_view field) {
     return Draw{field[0], field[2], field[4]};
 }
 
-// The classes of the bytes `taken` bytes further on, as far as `classes` reaches: a line end
-// among them is one whose line lies wholly inside it.
+// The classes of the bytes `taken` bytes further on (1 to kClassifiedBytes), as far as
+// `classes` reaches: a line end among them is one whose line lies wholly inside it.
 ByteClasses Past(const ByteClasses& classes, unsigned taken) {
-    const auto shifted = [&](std::uint32_t bits) {
-        return static_cast<std::uint32_t>(std::uint64_t{bits} >> taken);  // taken may be 32
+    const auto shifted = [&](std::uint64_t bits) {
+        return bits >> (taken - 1) >> 1;  // taken may be 64
     };
     ByteClasses c;
     c.lineEnds = shifted(classes.lineEnds);
+    c.digits = shifted(classes.digits);
     c.marks = shifted(classes.marks);
     c.blanks = shifted(classes.blanks);
     c.quotes = shifted(classes.quotes);
@@ -286,7 +304,8 @@ void HistoryReader::TakeText(std::string_view bytes) {
             while (taken && bytes.size() >= kClassifiedBytes) {
                 ByteClasses classes = ClassifyBytes(bytes.data());
                 taken = false;
-                while (TakeShortLine(bytes.data(), classes, length)) {
+                while (TakeShapedLine(bytes.data(), classes, length) ||
+                       TakeShortLine(bytes.data(), classes, length)) {
                     bytes.remove_prefix(length + 1);
                     classes = Past(classes, static_cast<unsigned>(length + 1));
                     taken = true;
@@ -443,10 +462,10 @@ bool HistoryReader::TakeShortLine(const char* text, const ByteClasses& c, std::s
     length = static_cast<std::size_t>(std::countr_zero(c.lineEnds));
     // A CR before the line end is left out.
     const std::size_t size = length - (length != 0 && text[length - 1] == '\r' ? 1 : 0);
-    const std::uint32_t inLine = (1u << size) - 1;  // size is below 32
+    const std::uint64_t inLine = (std::uint64_t{1} << size) - 1;  // size is below 64
     if (!IsDigit(text[0]) || (c.quotes & inLine) != 0)
         return false;
-    std::uint32_t separators = 0;
+    std::uint64_t separators = 0;
     if (separators_ == Separators::kMarks) {
         if ((c.blanks & inLine) != 0)
             return false;
@@ -461,15 +480,80 @@ bool HistoryReader::TakeShortLine(const char* text, const ByteClasses& c, std::s
     std::array<std::string_view, kShortLineFields>& fields = shortFields_;
     std::size_t count = 0;
     std::size_t begin = 0;
-    for (; separators != 0; separators &= separators - 1) {
+    for (std::uint64_t each = separators; each != 0; each &= each - 1) {
         if (count == fields.size() - 1)
             return false;
-        const auto end = static_cast<std::size_t>(std::countr_zero(separators));
+        const auto end = static_cast<std::size_t>(std::countr_zero(each));
         fields[count++] = std::string_view(text + begin, end - begin);
         begin = end + 1;
     }
     fields[count++] = std::string_view(text + begin, size - begin);
-    return TakePlainFields(std::span(fields).first(count));
+    if (!TakePlainFields(std::span(fields).first(count)))
+        return false;
+    if (((c.digits | separators) & inLine) == inLine) {
+        const auto at = [&](const char* p) { return static_cast<std::uint8_t>(p - text); };
+        shape_ = {length,
+                  separators,
+                  c.digits & inLine,
+                  size != length,
+                  {at(plainDraw_[0]), at(plainDraw_[1]), at(plainDraw_[2])},
+                  plainIssue_.empty() ? std::uint8_t{0} : at(plainIssue_.data()),
+                  static_cast<std::uint8_t>(plainIssue_.size())};
+        ShapedIssueNumber(plainIssue_);
+    }
+    return true;
+}
+
+// The value of the issue number of a line TakeShapedLine takes (digits, as the shape says), or
+// of the line that gave the shape, from the last one's where it can: most issue numbers are the
+// one before plus one. With eight digits or more, the first eight and the last eight are
+// compared with that one's as words; when only the last digit differs, by one more, so does the
+// value. (The words are read the little-endian way; elsewhere each value is worked out.)
+std::uint64_t HistoryReader::ShapedIssueNumber(std::string_view issue) {
+    constexpr std::size_t kWord = sizeof(std::uint64_t);
+    if (std::endian::native != std::endian::little || issue.size() < kWord)
+        return IssueNumber(issue);
+    LastIssue& last = lastIssue_;
+    std::uint64_t first = 0;
+    std::uint64_t end = 0;
+    std::memcpy(&first, issue.data(), kWord);
+    std::memcpy(&end, issue.data() + issue.size() - kWord, kWord);
+    constexpr std::uint64_t kLastDigitOneMore = std::uint64_t{1} << (8 * (kWord - 1));
+    if (end == last.end + kLastDigitOneMore &&
+        first == (issue.size() == kWord ? end : last.first) && last.size == issue.size())
+        ++last.value;
+    else
+        last.value = IssueNumber(issue);
+    last.first = first;
+    last.end = end;
+    last.size = issue.size();
+    return last.value;
+}
+
+// The line at `text`, when it ends among the bytes `c` classifies and has the shape of the last
+// one TakeShortLine recorded: its draw, issue number and date (none) taken from the places that
+// shape has them. Any other line is left to TakeShortLine, nothing changed. `length` is set to
+// the line's, without its end.
+bool HistoryReader::TakeShapedLine(const char* text, const ByteClasses& c, std::size_t& length) {
+    const LineShape& shape = shape_;
+    // The line ends where the shape's does, and not before; the length is below 64.
+    const std::uint64_t inLine = (std::uint64_t{1} << shape.length) - 1;
+    if (shape.length == 0 || (c.lineEnds & (inLine << 1 | 1)) != inLine + 1)
+        return false;
+    const std::uint64_t separators = separators_ == Separators::kMarks ? c.marks : c.blanks;
+    if ((separators & inLine) != shape.separators || (c.digits & inLine) != shape.digits ||
+        (shape.cr && text[shape.length - 1] != '\r'))
+        return false;
+    length = shape.length;
+    DrawLine& out = NextDraw();
+    out.draw = {text[shape.draw[0]], text[shape.draw[1]], text[shape.draw[2]]};
+    out.line = ++line_;
+    const std::string_view issue(text + shape.issueAt, shape.issueSize);
+    CopyIssue(out, issue);
+    out.issueNumber = ShapedIssueNumber(issue);
+    out.date = 0;
+    TakeNextDraw();
+    return true;
 }
 
 // The draw, issue number and date of a plain line split into `fields`; false, nothing changed,
@@ -484,11 +568,9 @@ bool HistoryReader::TakePlainFields(std::span<const std::string_view> fields) {
         // The digits straight into the draw: three together, the common case, else FieldDraw.
         const std::string_view field = fields[column];
         if (IsThreeDigits(field)) {
-            out.draw[0] = field[0];
-            out.draw[1] = field[1];
-            out.draw[2] = field[2];
-        } else if (const std::optional<Draw> draw = FieldDraw(field)) {
-            out.draw = *draw;
+            plainDraw_ = {field.data(), field.data() + 1, field.data() + 2};
+        } else if (FieldDraw(field)) {
+            plainDraw_ = {field.data(), field.data() + 2, field.data() + 4};
         } else {
             return false;
         }
@@ -497,9 +579,10 @@ bool HistoryReader::TakePlainFields(std::span<const std::string_view> fields) {
         for (std::size_t i = 0; i < 3; ++i) {
             if (fixed_[i] >= fields.size() || !IsOneDigit(fields[fixed_[i]]))
                 return false;
-            out.draw[i] = fields[fixed_[i]][0];
+            plainDraw_[i] = fields[fixed_[i]].data();
         }
     }
+    out.draw = {*plainDraw_[0], *plainDraw_[1], *plainDraw_[2]};
     out.line = ++line_;
     std::string_view issue;
     if (issueColumn_) {
@@ -508,21 +591,8 @@ bool HistoryReader::TakePlainFields(std::span<const std::string_view> fields) {
     } else if (!rowNumberFirst_ && !fields.empty() && drawColumn != 0 && IsIssue(fields.front())) {
         issue = fields.front();
     }
-    // Issue numbers mostly keep their width: the digits go over the old ones, as two words when
-    // there are eight or more (the first eight and the last eight), not by a call.
-    constexpr std::size_t kWord = sizeof(std::uint64_t);
-    if (issue.size() != out.issue.size()) {
-        out.issue.assign(issue);
-    } else if (issue.size() >= kWord) {
-        std::memcpy(out.issue.data(), issue.data(), kWord);
-        std::memcpy(out.issue.data() + issue.size() - kWord, issue.data() + issue.size() - kWord,
-                    kWord);
-    } else {
-        for (std::size_t i = 0; i < issue.size(); ++i)
-            out.issue[i] = issue[i];
-    }
-    // Its value from the line itself, not from the copy just written, whose loads would wait.
-    out.issueNumber = IssueNumber(issue);
+    plainIssue_ = issue;
+    SetIssue(out, issue);
     out.date = 0;
     for (const std::string_view field : fields) {
         if (MayBeDate(field) && (out.date = ParseDate(field)) != 0)
@@ -530,6 +600,13 @@ bool HistoryReader::TakePlainFields(std::span<const std::string_view> fields) {
     }
     TakeNextDraw();
     return true;
+}
+
+// The issue number `issue` (digits, perhaps none) into `out`, with its value.
+void HistoryReader::SetIssue(DrawLine& out, std::string_view issue) {
+    CopyIssue(out, issue);
+    // Its value from the line itself, not from the copy just written, whose loads would wait.
+    out.issueNumber = IssueNumber(issue);
 }
 
 // A line a site writes under its draws: a sum, the source, the count.

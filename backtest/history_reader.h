@@ -117,7 +117,10 @@ class HistoryReader {
     void TakeLine(std::string_view line);
     bool TakePlainLine(std::string_view line);
     bool TakeShortLine(const char* text, const ByteClasses& classes, std::size_t& length);
+    bool TakeShapedLine(const char* text, const ByteClasses& classes, std::size_t& length);
     bool TakePlainFields(std::span<const std::string_view> fields);
+    void SetIssue(DrawLine& out, std::string_view issue);
+    std::uint64_t ShapedIssueNumber(std::string_view issue);
     // Past the header, with the draw's columns known and no footer waiting.
     bool PlainLinesReady() const { return headerDone_ && !fixed_.empty() && footer_.empty(); }
     static constexpr std::size_t kShortLineFields = 16;
@@ -167,6 +170,30 @@ class HistoryReader {
     bool rowNumberFirst_ = false;             // the header's first column counts the rows
     std::optional<ColumnChoice> choice_;
     std::array<std::string_view, kShortLineFields> shortFields_;  // of the line TakeShortLine reads
+    // Where TakePlainFields found the last line's draw digits and issue number.
+    std::array<const char*, 3> plainDraw_{};
+    std::string_view plainIssue_;
+    // The last short line taken whose bytes are all digits and separators, but for a CR at its
+    // end. A line with digits and separators in the same places has its fields in the same
+    // places: the draw and issue number where that one had them, and no date.
+    struct LineShape {
+        std::size_t length = 0;  // without the line end; 0 while there is no such line
+        std::uint64_t separators = 0;
+        std::uint64_t digits = 0;  // every other byte, but a CR at the end
+        bool cr = false;
+        std::array<std::uint8_t, 3> draw{};  // where the draw's digits are
+        std::uint8_t issueAt = 0;
+        std::uint8_t issueSize = 0;  // 0 when the line has no issue number
+    };
+    LineShape shape_;
+    // The last issue number ShapedIssueNumber read: its first and last eight digits as words.
+    struct LastIssue {
+        std::uint64_t first = 0;
+        std::uint64_t end = 0;
+        std::size_t size = 0;
+        std::uint64_t value = 0;
+    };
+    LastIssue lastIssue_;
     std::optional<Problem> error_;
 };
 

@@ -344,6 +344,30 @@ void Scorer::AddHitNibbles(std::span<const std::uint64_t> words, std::uint64_t c
     longestMissRun_ = longest;
 }
 
+void HistoryScore::AddRun(std::span<const DrawCode> draws) {
+    std::size_t i = 0;
+    for (; i < draws.size() && draws_ < 2; ++i)
+        Add(draws[i]);
+    DrawCode previous = previous_;
+    DrawCode current = current_;
+    std::uint64_t at = predictions_;
+    for (; i < draws.size(); ++i) {
+        const DrawCode draw = draws[i];
+        const auto block = static_cast<std::size_t>(at / kPerBlock);
+        if (block == hits_.size())
+            AddBlock();
+        hits_[block][at / kPerWord % kBlock] |=
+            std::uint64_t{HitOf(*table_, previous, current, draw)} << (at % kPerWord * 4);
+        ++at;
+        previous = current;
+        current = draw;
+    }
+    draws_ += at - predictions_;
+    predictions_ = at;
+    previous_ = previous;
+    current_ = current;
+}
+
 void HistoryScore::AddBlock() {
     hits_.push_back(std::make_unique<std::uint64_t[]>(kBlock));
 }

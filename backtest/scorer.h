@@ -230,6 +230,8 @@ class HistoryScore {
         previous_ = current_;
         current_ = draw;
     }
+    // Add for many draws with no years, in a loop that keeps the last two in registers.
+    void AddRun(std::span<const DrawCode> draws);
     // The same for a history whose hits were found before it could be fed oldest first: one of
     // its first two draws, which complete no prediction; then each later draw by its hits.
     void AddOpening() { ++draws_; }

@@ -522,6 +522,102 @@ TEST(Analysis, NewestFirstScoresTheReversedDraws) {
     EXPECT_EQ(read.summary.kinds[0].hits, 50u);
 }
 
+// Lines whose issue numbers each follow the one before are taken many at a time, unless the
+// draws are kept; the lines between them are checked one by one. Either way the report is the
+// same, with the same repeats, gaps and problems, wherever they fall among the runs.
+TEST(Analysis, RunsOfFollowingIssuesReadAsLineByLine) {
+    struct Case {
+        const char* name;
+        std::size_t stopAt;  // 0, or the line given out of order or as a second draw
+        bool secondDraw;
+    };
+    const std::vector<Case> cases = {
+        {"repeats, gaps, a new year and lines without issue numbers", 0, false},
+        {"a line out of order", 700, false},
+        {"an issue given twice with two draws", 900, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 random(7);
+        std::string history = "issue,draw\n";
+        std::size_t lineCount = 1;
+        const auto add = [&](const std::string& line) {
+            history += line + "\n";
+            ++lineCount;
+        };
+        std::uint64_t issue = 2024000;
+        std::string lastDraw;  // of the last line with an issue number
+        while (lineCount < 1500) {
+            char draw[4];
+            std::snprintf(draw, sizeof draw, "%03u", static_cast<unsigned>(random() % 1000));
+            const unsigned roll = static_cast<unsigned>(random() % 100);
+            if (lineCount + 1 == c.stopAt) {
+                add(c.secondDraw ? std::to_string(issue) + "," + (lastDraw == "123" ? "456" : "123")
+                                 : std::to_string(issue - 5) + ",123");
+                continue;
+            }
+            if (roll == 0)
+                issue += 2 + random() % 3;  // a gap
+            else if (roll == 1)
+                issue = (issue / 1000 + 1) * 1000 + 1;  // a new year starts again at 001
+            else
+                issue += 1;  // and at 2 the line is given twice, below
+            if (roll == 3) {
+                add(std::string(",") + draw);  // no issue number
+                continue;
+            }
+            lastDraw = draw;
+            add(std::to_string(issue) + "," + draw);
+            if (roll == 2 && lineCount + 1 != c.stopAt)
+                add(std::to_string(issue) + "," + draw);
+        }
+        AnalysisOptions inRuns;
+        AnalysisOptions oneByOne;
+        oneByOne.keepDraws = true;
+        const AnalysisResult runs = Analyse(history, inRuns);
+        AnalysisResult lines = Analyse(history, oneByOne);
+        ASSERT_EQ(runs.status, lines.status);
+        ASSERT_EQ(runs.problem.has_value(), lines.problem.has_value());
+        if (c.stopAt != 0) {
+            ASSERT_TRUE(runs.problem);
+            EXPECT_EQ(backtest::FormatProblem(*runs.problem),
+                      backtest::FormatProblem(*lines.problem));
+            EXPECT_EQ(runs.problem->line, c.stopAt);
+            continue;
+        }
+        ASSERT_EQ(runs.status, AnalysisResult::Status::kDone)
+            << (runs.problem ? backtest::FormatProblem(*runs.problem) : "");
+        EXPECT_GT(runs.read.repeatCount, 5u);
+        EXPECT_GT(runs.read.missingIssues, 5u);
+        EXPECT_EQ(Notes(runs.read), Notes(lines.read));
+        lines.draws.clear();
+        EXPECT_EQ(backtest::FormatJson(runs), backtest::FormatJson(lines));
+        // The order given: runs from the second line on.
+        inRuns.order = oneByOne.order = Order::kOldestFirst;
+        const AnalysisResult toldRuns = Analyse(history, inRuns);
+        AnalysisResult toldLines = Analyse(history, oneByOne);
+        toldLines.draws.clear();
+        EXPECT_EQ(backtest::FormatJson(toldRuns), backtest::FormatJson(toldLines));
+    }
+    // A first line without an issue number: the dates tell the order, and must be checked on
+    // every line, however well the issue numbers follow.
+    std::string dated = "issue,date,draw\n,2024-01-01,000\n";
+    for (int i = 0; i < 1000; ++i) {
+        const int day = i == 700 ? 0 : i + 1;
+        char line[64];
+        std::snprintf(line, sizeof line, "%d,%04d-%02d-%02d,%03d\n", 2024001 + i, 2024 + day / 336,
+                      1 + day / 28 % 12, 1 + day % 28, i % 1000);
+        dated += line;
+    }
+    AnalysisOptions oneByOne;
+    oneByOne.keepDraws = true;
+    const AnalysisResult runs = Analyse(dated);
+    const AnalysisResult lines = Analyse(dated, oneByOne);
+    ASSERT_TRUE(runs.problem && lines.problem);
+    EXPECT_EQ(runs.problem->line, 703u);
+    EXPECT_EQ(backtest::FormatProblem(*runs.problem), backtest::FormatProblem(*lines.problem));
+}
+
 // A history and its copy written the other way round, for the two orders' reports.
 struct TwoWays {
     const char* name;

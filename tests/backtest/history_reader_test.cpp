@@ -465,6 +465,9 @@ std::string ReadInPieces(std::string_view text, std::size_t piece, const std::st
     const auto take = [&](const backtest::DrawLine& d) {
         out += std::to_string(d.line) + ":" + d.issue + ":" + std::to_string(d.date) + ":" +
                std::string(backtest::DrawText(d.draw)) + " ";
+        // The value the reader gives the issue number must be the one its digits write.
+        if (d.issueNumber != (d.issue.empty() ? 0 : std::stoull(d.issue)))
+            out += "(value " + std::to_string(d.issueNumber) + ") ";
     };
     HistoryReader reader = inRuns ? HistoryReader(
                                         [&](std::span<const backtest::DrawLine> draws) {
@@ -549,6 +552,67 @@ TEST(HistoryReader, LinesReadWholeOrByteByByteAgree) {
     EXPECT_EQ(whole, expected);
     EXPECT_EQ(ReadInPieces(history, 1, "", false), whole);
     EXPECT_EQ(ReadInPieces(history, 4096, "", true), whole);
+}
+
+// A line with digits and separators where the one before had them is read from the places that
+// one had its draw and issue number in, and the issue number's value from the one before's.
+// Lines that only nearly have that shape, or whose issue number only nearly follows, must be
+// read as any other: each is set among lines of one shape, and read whole, in pieces and byte
+// by byte.
+TEST(HistoryReader, LinesOfOneShapeAndTheirNearMisses) {
+    struct Case {
+        const char* header;
+        std::string (*line)(int issue, int draw);
+        std::vector<std::string> oddOnes;  // each put after a run of lines of the shape
+        std::string column = {};
+    };
+    static const auto three = [](int draw) { return std::to_string(100 + draw % 900); };
+    const std::vector<Case> cases = {
+        {"issue,draw",
+         [](int issue, int draw) { return std::to_string(1000000000 + issue) + "," + three(draw); },
+         {"1000000x01,123", "1000009999,12x", "2000000012,123", "00000012,123\n00000013,456",
+          "1000000012x123", "2000000002;123", "2000000003,123,", "2000000004,123 ",
+          "20000000005,123", "2000000006,1234", "2000000007,\"123\"", "2000000008\t,123",
+          "3000000009,123\r", "3000000019,123x", "3000000029,123", "3000000030,123"}},
+        {"issue,draw\r",
+         [](int issue, int draw) {
+             return std::to_string(2024000 + issue) + "," + three(draw) + "\r";
+         },
+         {"2024500,123x", "2024501,123", "2024502,1234\r", "2024509,12\r3", "2024510,123\r"}},
+        {"draw issue",
+         [](int issue, int draw) { return three(draw) + " " + std::to_string(10000000 + issue); },
+         {"123 1000o009", "123  10000010", "123 10000019 ", "123 99999999", "123 100000000"}},
+        {"期号,百位,十位,个位",
+         [](int issue, int draw) {
+             const std::string d = three(draw);
+             return std::to_string(100000 + issue) + "," + d[0] + "," + d[1] + "," + d[2];
+         },
+         {"100900,1,2,34", "100901,1,2,3", "100902,1,2,3,4", "100903,12,3,4"}},
+        {"date,draw",
+         [](int issue, int draw) {
+             return "2024-01-" + std::to_string(10 + issue) + "," + three(draw);
+         },
+         {"2024-01-32,123", "2024-01-3x,123", "2024.01.31,123"}},
+        {"no,x,draw",
+         [](int issue, int draw) {
+             return std::to_string(issue) + "," + std::to_string(issue % 10) + "," + three(draw);
+         },
+         {"1000,1,123", "1001,1,2024-01-05"},
+         "3"},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& odd : c.oddOnes) {
+            std::string history = std::string(c.header) + "\n";
+            for (int issue = 0; issue < 25; ++issue)
+                history += (issue == 12 ? odd : c.line(issue, issue * 37)) + "\n";
+            SCOPED_TRACE(history);
+            const std::string byteByByte = ReadInPieces(history, 1, c.column, false);
+            EXPECT_EQ(byteByByte.find("(value"), std::string::npos);
+            EXPECT_EQ(ReadInPieces(history, history.size(), c.column, true), byteByByte);
+            for (const std::size_t piece : {64u, 100u, 4096u})
+                EXPECT_EQ(ReadInPieces(history, piece, c.column, true), byteByByte) << piece;
+        }
+    }
 }
 
 // The encoding is told by the first bytes that are not ASCII, however far into the file.
