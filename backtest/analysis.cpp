@@ -101,10 +101,10 @@ class OrderCheck {
         return true;
     }
 
-    // Whether the issue numbers have told that the lines run oldest first, and the last was
-    // `issue`: a line with a larger one carries the order on.
-    bool RunsUpFrom(std::uint64_t issue) const {
-        return order_ == Order::kOldestFirst && *source_ == HistoryRead::OrderSource::kIssue &&
+    // Whether the issue numbers have told that the lines run in `order`, and the last was
+    // `issue`: a line with a larger one (a smaller one, newest first) carries the order on.
+    bool RunsFrom(Order order, std::uint64_t issue) const {
+        return order_ == order && *source_ == HistoryRead::OrderSource::kIssue &&
                previous_ == issue;
     }
     // The order carried on to `line`, as Continues would have.
@@ -241,40 +241,9 @@ bool ShuffleTest(std::vector<DrawCode> shuffled, const AnalysisOptions& options,
     return true;
 }
 
-// Hit bits of predictions, half a byte each, in blocks: growing never copies, and a block is
-// freed as soon as it has been walked back.
-class HitStore {
-  public:
-    void Push(unsigned hit) {
-        const std::size_t block = static_cast<std::size_t>(count_ / kPerBlock);
-        if (block == blocks_.size())
-            blocks_.push_back(std::make_unique<std::uint8_t[]>(kBlockBytes));
-        blocks_[block][count_ % kPerBlock / 2] |=
-            static_cast<std::uint8_t>((hit & 7u) << (count_ % 2 * 4));
-        ++count_;
-    }
-    std::uint64_t Count() const { return count_; }
-    unsigned At(std::uint64_t at) const {
-        const unsigned byte = blocks_[static_cast<std::size_t>(at / kPerBlock)][at % kPerBlock / 2];
-        return byte >> (at % 2 * 4) & 7u;
-    }
-    // Frees the block of `at` once it is the first of its block: walking back, it is done.
-    void DoneDownTo(std::uint64_t at) {
-        if (at % kPerBlock == 0)
-            blocks_[static_cast<std::size_t>(at / kPerBlock)].reset();
-    }
-
-  private:
-    static constexpr std::size_t kBlockBytes = 1 << 16;
-    static constexpr std::uint64_t kPerBlock = 2 * kBlockBytes;
-    std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
-    std::uint64_t count_ = 0;
-};
-
-// The draws as they are read, scored at once when the history runs oldest first. A history that
-// runs newest first is scored as it is read too, each prediction from the two draws after it in
-// the file, and only its hit bits wait, half a byte each, to be counted oldest first at the end.
-// Until the order is known the draws wait, two bytes each.
+// The draws as they are read, scored at once in the order they run (HistoryScore turns a history
+// that runs newest first round at the end). Until the order is known the draws wait, two bytes
+// each.
 class Collector {
   public:
     explicit Collector(const AnalysisOptions& options)
@@ -316,9 +285,10 @@ class Collector {
             Decide(Mode::kNewestFirst);
     }
 
-    // Whether a draw is scored at once and nothing else: oldest first, with neither years nor
-    // draws to keep.
-    bool ScoresAtOnce() const { return mode_ == Mode::kOldestFirst && !keep_ && !byYear_; }
+    // Whether a draw is scored at once and nothing else, in the order it is known to run: with
+    // neither years nor draws to keep.
+    bool ScoresAtOnce() const { return mode_ != Mode::kUndecided && !keep_ && !byYear_; }
+    bool RunsOldestFirst() const { return mode_ == Mode::kOldestFirst; }
     // Add for draws that ScoresAtOnce, many at a time.
     void AddRun(std::span<const DrawLine> lines) {
         std::array<DrawCode, HistoryReader::kDrawsPerCall> codes;
@@ -329,44 +299,21 @@ class Collector {
                 codes[i] = table_.code[static_cast<std::size_t>(
                     (draw[0] - '0') * 100 + (draw[1] - '0') * 10 + (draw[2] - '0'))];
             }
-            score_.AddRun(std::span(codes).first(n));
+            if (mode_ == Mode::kOldestFirst)
+                score_.AddRun(std::span(codes).first(n));
+            else
+                score_.AddRunNewestFirst(std::span(codes).first(n));
             lines = lines.subspan(n);
         }
     }
 
-    std::uint64_t Draws() const { return score_.Draws() + waiting_.size() + backwards_; }
+    std::uint64_t Draws() const { return score_.Draws() + waiting_.size(); }
 
-    // Counts the hits of a history that runs newest first, oldest first; false when cancelled.
-    bool FinishNewestFirst(const ProgressCallback& progress) {
+    // The end of a history that runs newest first: what was kept, oldest first.
+    void FinishNewestFirst() {
         NewestFirst();
-        const std::uint64_t total = backwards_;
-        const std::uint64_t predictions = hits_.Count();
-        auto run = runs_.rbegin();
-        std::uint64_t leftInRun = 0;
-        int year = 0;
-        for (std::uint64_t done = 0; done < total; ++done) {
-            if (progress && done % kScoreCheckEvery == 0 &&
-                !progress({Progress::Stage::kScoring, done, total}))
-                return false;
-            if (done < total - predictions) {
-                score_.AddOpening();
-                continue;
-            }
-            const std::uint64_t at = total - 1 - done;
-            if (leftInRun == 0) {
-                year = run->first;
-                leftInRun = run->second;
-                ++run;
-            }
-            score_.AddScored(hits_.At(at), year);
-            --leftInRun;
-            hits_.DoneDownTo(at);
-        }
-        // What was kept for the shuffles and the tests, oldest first.
         std::reverse(scored_.begin(), scored_.end());
         std::reverse(kept_.begin(), kept_.end());
-        runs_ = {};
-        return true;
     }
 
     HistoryScore& Score() { return score_; }
@@ -413,20 +360,9 @@ class Collector {
         Keep(code, draw);
     }
 
-    // `code` is the draw before the two read last: with them it makes the prediction that the
-    // first of them, the later draw, scores.
     void ScoreBackwards(DrawCode code, int year, const Draw& draw) {
+        score_.AddNewestFirst(code, year);
         Keep(code, draw);
-        if (backwards_ >= 2) {
-            hits_.Push(HitOf(table_, code, newer_[1], newer_[0]));
-            // The prediction belongs to the year of the draw it scores.
-            if (runs_.empty() || runs_.back().first != newerYears_[0])
-                runs_.emplace_back(newerYears_[0], 0);
-            ++runs_.back().second;
-        }
-        newer_ = {newer_[1], code};
-        newerYears_ = {newerYears_[1], year};
-        ++backwards_;
     }
 
     const AnalysisOptions& options_;
@@ -439,15 +375,8 @@ class Collector {
     std::vector<DrawCode> waiting_;
     std::vector<Draw> draws_;                           // with keepDraws only
     std::vector<std::pair<int, std::uint64_t>> years_;  // of what waits: each year's draws
-    // Newest first: the draws read, the last two of them (the later first) and their years, the
-    // hit bits in the order of the file and the years of the predictions, as runs in that order.
-    std::uint64_t backwards_ = 0;
-    std::array<DrawCode, 2> newer_{};
-    std::array<int, 2> newerYears_{};
-    HitStore hits_;
-    std::vector<std::pair<int, std::uint64_t>> runs_;
-    std::vector<DrawCode> scored_;  // for the shuffles
-    std::vector<Draw> kept_;        // with keepDraws, as scored
+    std::vector<DrawCode> scored_;                      // for the shuffles
+    std::vector<Draw> kept_;                            // with keepDraws, as scored
 };
 
 AnalysisResult Finish(Collector& draws, const AnalysisOptions& options,
@@ -461,14 +390,10 @@ AnalysisResult Finish(Collector& draws, const AnalysisOptions& options,
                     {std::to_string(draws.Draws())}};
         return result;
     }
-    if (result.read.order == Order::kNewestFirst) {
-        if (!draws.FinishNewestFirst(progress)) {
-            result.status = AnalysisResult::Status::kCancelled;
-            return result;
-        }
-    } else {
+    if (result.read.order == Order::kNewestFirst)
+        draws.FinishNewestFirst();
+    else
         draws.OldestFirst();
-    }
     result.draws = std::move(draws.Kept());
     result.summary = draws.Score().Finish();
     if (options.tracePoints > 0)
@@ -504,16 +429,27 @@ AnalysisResult Analyse(const Source& source, const std::string& name,
     // What every line asks of the options, read once.
     const bool orderGiven = options.order.has_value();
     const bool byYear = options.byYear;
-    // The lines of most histories, as many as come in a row: oldest first, each issue number the
-    // one before plus one, scored at once. The checks below would pass them all; how many.
+    // The lines of most histories, as many as come in a row: each issue number the one before
+    // plus one (minus one, newest first), scored at once. The checks below would pass them all;
+    // how many.
     const auto steadyRun = [&, orderGiven](std::span<const DrawLine> lines) -> std::size_t {
         const std::optional<std::uint64_t> last = issues.Last();
-        if (!last || !draws.ScoresAtOnce() || (!orderGiven && !order.RunsUpFrom(*last)))
+        if (!last || !draws.ScoresAtOnce())
+            return 0;
+        const Order runs = draws.RunsOldestFirst() ? Order::kOldestFirst : Order::kNewestFirst;
+        if (!orderGiven && !order.RunsFrom(runs, *last))
             return 0;
         std::size_t n = 0;
-        for (std::uint64_t previous = *last;
-             n < lines.size() && lines[n].issueNumber == previous + 1; ++n)
-            ++previous;
+        if (runs == Order::kOldestFirst) {
+            for (std::uint64_t previous = *last;
+                 n < lines.size() && lines[n].issueNumber == previous + 1; ++n)
+                ++previous;
+        } else {
+            // Not down to 0, the value of a line without an issue number.
+            for (std::uint64_t previous = *last;
+                 n < lines.size() && previous > 1 && lines[n].issueNumber == previous - 1; ++n)
+                --previous;
+        }
         if (n == 0)
             return 0;
         draws.AddRun(lines.first(n));

@@ -40,15 +40,11 @@ struct AnalysisOptions {
 };
 
 struct Progress {
-    enum class Stage { kReading, kShuffling, kScoring };
+    enum class Stage { kReading, kShuffling };
     Stage stage = Stage::kReading;
-    std::uint64_t done = 0;   // bytes read, shuffles scored, or draws scored
-    std::uint64_t total = 0;  // bytes in the file (0 when unknown, as for a pipe), shuffles, draws
+    std::uint64_t done = 0;   // bytes read, or shuffles scored
+    std::uint64_t total = 0;  // bytes in the file (0 when unknown, as for a pipe), or shuffles
 };
-
-// Draws scored between two calls of the progress, while a history that runs newest first is
-// scored after it is read.
-inline constexpr std::size_t kScoreCheckEvery = 1 << 16;
 
 // Called now and then while the analysis runs, on its thread; returning false cancels it.
 using ProgressCallback = std::function<bool(const Progress&)>;

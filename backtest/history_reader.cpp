@@ -506,9 +506,10 @@ bool HistoryReader::TakeShortLine(const char* text, const ByteClasses& c, std::s
 
 // The value of the issue number of a line TakeShapedLine takes (digits, as the shape says), or
 // of the line that gave the shape, from the last one's where it can: most issue numbers are the
-// one before plus one. With eight digits or more, the first eight and the last eight are
-// compared with that one's as words; when only the last digit differs, by one more, so does the
-// value. (The words are read the little-endian way; elsewhere each value is worked out.)
+// one before plus one (minus one, newest first). With eight digits or more, the first eight and
+// the last eight are compared with that one's as words; when only the last digit differs, by
+// one, so does the value. (The words are read the little-endian way; elsewhere each value is
+// worked out.)
 std::uint64_t HistoryReader::ShapedIssueNumber(std::string_view issue) {
     constexpr std::size_t kWord = sizeof(std::uint64_t);
     if (std::endian::native != std::endian::little || issue.size() < kWord)
@@ -519,9 +520,12 @@ std::uint64_t HistoryReader::ShapedIssueNumber(std::string_view issue) {
     std::memcpy(&first, issue.data(), kWord);
     std::memcpy(&end, issue.data() + issue.size() - kWord, kWord);
     constexpr std::uint64_t kLastDigitOneMore = std::uint64_t{1} << (8 * (kWord - 1));
-    if (end == last.end + kLastDigitOneMore &&
-        first == (issue.size() == kWord ? end : last.first) && last.size == issue.size())
+    const bool othersSame =
+        first == (issue.size() == kWord ? end : last.first) && last.size == issue.size();
+    if (othersSame && end == last.end + kLastDigitOneMore)
         ++last.value;
+    else if (othersSame && end == last.end - kLastDigitOneMore)
+        --last.value;
     else
         last.value = IssueNumber(issue);
     last.first = first;

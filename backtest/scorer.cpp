@@ -368,6 +368,63 @@ void HistoryScore::AddRun(std::span<const DrawCode> draws) {
     current_ = current;
 }
 
+void HistoryScore::AddRunNewestFirst(std::span<const DrawCode> draws) {
+    std::size_t i = 0;
+    for (; i < draws.size() && draws_ < 2; ++i)
+        AddNewestFirst(draws[i]);
+    if (i == draws.size())
+        return;
+    DrawCode previous = previous_;
+    DrawCode current = current_;
+    std::uint64_t at = predictions_;
+    for (; i < draws.size(); ++i) {
+        const DrawCode draw = draws[i];
+        const auto block = static_cast<std::size_t>(at / kPerBlock);
+        if (block == hits_.size())
+            AddBlock();
+        hits_[block][at / kPerWord % kBlock] |=
+            std::uint64_t{HitOf(*table_, draw, current, previous)} << (at % kPerWord * 4);
+        ++at;
+        previous = current;
+        current = draw;
+    }
+    draws_ += at - predictions_;
+    predictions_ = at;
+    previous_ = previous;
+    current_ = current;
+    previousYear_ = currentYear_ = 0;
+}
+
+// The hit bits of a history fed newest first, and its years, put oldest first. The words are
+// turned round, and the half bytes in each; the ones the last word left empty then come first,
+// and every half byte moves down by that many.
+void HistoryScore::PutOldestFirst() {
+    const auto word = [&](std::uint64_t w) -> std::uint64_t& {
+        return hits_[static_cast<std::size_t>(w / kBlock)][w % kBlock];
+    };
+    const auto turned = [](std::uint64_t x) {  // its sixteen half bytes in the opposite order
+        x = x >> 32 | x << 32;
+        x = (x >> 16 & 0x0000FFFF0000FFFFu) | (x & 0x0000FFFF0000FFFFu) << 16;
+        x = (x >> 8 & 0x00FF00FF00FF00FFu) | (x & 0x00FF00FF00FF00FFu) << 8;
+        return (x >> 4 & 0x0F0F0F0F0F0F0F0Fu) | (x & 0x0F0F0F0F0F0F0F0Fu) << 4;
+    };
+    const std::uint64_t words = (predictions_ + kPerWord - 1) / kPerWord;
+    for (std::uint64_t w = 0; w < words / 2; ++w) {
+        const std::uint64_t first = word(w);
+        word(w) = turned(word(words - 1 - w));
+        word(words - 1 - w) = turned(first);
+    }
+    if (words % 2 != 0)
+        word(words / 2) = turned(word(words / 2));
+    if (const std::uint64_t empty = words * kPerWord - predictions_; empty != 0) {
+        const auto shift = static_cast<unsigned>(4 * empty);
+        for (std::uint64_t w = 0; w < words; ++w)
+            word(w) = word(w) >> shift | (w + 1 < words ? word(w + 1) << (64 - shift) : 0);
+    }
+    std::reverse(years_.begin(), years_.end());
+    newestFirst_ = false;
+}
+
 void HistoryScore::AddBlock() {
     hits_.push_back(std::make_unique<std::uint64_t[]>(kBlock));
 }
@@ -383,6 +440,8 @@ void HistoryScore::CountYear(unsigned hit, int year) {
 }
 
 Summary HistoryScore::Finish() {
+    if (newestFirst_)
+        PutOldestFirst();
     scorer_ = Scorer(tracePoints_);
     // Predictions 0 .. P-1; the earlier half is the first P / 2.
     const std::uint64_t earlier = predictions_ / 2;

@@ -232,13 +232,20 @@ class HistoryScore {
     }
     // Add for many draws with no years, in a loop that keeps the last two in registers.
     void AddRun(std::span<const DrawCode> draws);
-    // The same for a history whose hits were found before it could be fed oldest first: one of
-    // its first two draws, which complete no prediction; then each later draw by its hits.
-    void AddOpening() { ++draws_; }
-    void AddScored(unsigned hit, int year = 0) {
-        ++draws_;
-        Record(hit, year);
+    // Add for a history fed newest first, each draw older than the ones before it: with the
+    // last two fed it makes the prediction that the first of them scores, in that one's year.
+    // Fed so throughout, it gives what feeding the same draws oldest first gives.
+    void AddNewestFirst(DrawCode draw, int year = 0) {
+        newestFirst_ = true;
+        if (++draws_ > 2)
+            Record(HitOf(*table_, draw, current_, previous_), previousYear_);
+        previous_ = current_;
+        previousYear_ = currentYear_;
+        current_ = draw;
+        currentYear_ = year;
     }
+    // AddNewestFirst for many draws with no years.
+    void AddRunNewestFirst(std::span<const DrawCode> draws);
     std::uint64_t Draws() const { return draws_; }
     // The whole history, its halves and the verdict: the hit bits counted oldest first.
     Summary Finish();
@@ -262,6 +269,7 @@ class HistoryScore {
     }
     void AddBlock();
     void CountYear(unsigned hit, int year);
+    void PutOldestFirst();
     struct YearCount {
         int year;
         std::uint64_t predictions = 0;
@@ -274,6 +282,11 @@ class HistoryScore {
     std::uint64_t draws_ = 0;
     DrawCode previous_ = 0;  // the last two draws
     DrawCode current_ = 0;
+    // Fed newest first: the years of those two, and the hit bits and years in the order fed
+    // until Finish turns them round.
+    int previousYear_ = 0;
+    int currentYear_ = 0;
+    bool newestFirst_ = false;
     std::uint64_t predictions_ = 0;
     // Blocks rather than one array: growing never copies, and the peak stays the size.
     std::vector<std::unique_ptr<std::uint64_t[]>> hits_;

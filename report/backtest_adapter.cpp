@@ -193,14 +193,10 @@ ReportOutcome RunBacktest(const QString& path, const ProgressCallback& progress,
     // Opened and named as the command does, so that the JSON is the same.
     const backtest::AnalysisResult result =
         backtest::AnalysePath(path, options, [&progress](const backtest::Progress& p) {
-            // Reading, which scores a history that runs oldest first as it goes, fills the bar to
-            // kRead; one that runs newest first is scored after it is read, for the rest.
-            constexpr double kRead = 0.9;
-            const double part =
+            // The history is scored as it is read, whichever way it runs: the bar follows the
+            // bytes read.
+            const double done =
                 p.total > 0 ? static_cast<double>(p.done) / static_cast<double>(p.total) : 0;
-            const double done = p.stage == backtest::Progress::Stage::kScoring
-                                    ? kRead + (1 - kRead) * part
-                                    : kRead * part;
             return !progress || progress(done);
         });
     switch (result.status) {

@@ -867,31 +867,6 @@ TEST(Progress, ReportsBytesAndCancels) {
     EXPECT_EQ(calls, 2);
 }
 
-// A long history that runs newest first is scored after it is read; that can be cancelled too,
-// and nothing is reported.
-TEST(Progress, CountsScoredDrawsAndCancelsWhileScoring) {
-    const std::size_t draws = 3 * backtest::kScoreCheckEvery;
-    std::string text;
-    for (std::size_t i = 0; i < draws; ++i)
-        text += std::to_string(100 + i % 900) + "\n";
-    std::vector<std::uint64_t> scored;
-    std::istringstream in(text);
-    const AnalysisResult r = backtest::AnalyseStream(
-        in, "h.csv", Ordered(kNewest),
-        [&](const backtest::Progress& p) {
-            if (p.stage != backtest::Progress::Stage::kScoring)
-                return true;
-            EXPECT_EQ(p.total, draws);
-            scored.push_back(p.done);
-            return p.done < backtest::kScoreCheckEvery;
-        },
-        text.size());
-    EXPECT_EQ(r.status, AnalysisResult::Status::kCancelled);
-    EXPECT_FALSE(r.problem);
-    EXPECT_EQ(r.summary.predictions, 0u);
-    EXPECT_EQ(scored, (std::vector<std::uint64_t>{0, backtest::kScoreCheckEvery}));
-}
-
 TEST(Progress, CountsShufflesAndCancelsBetweenThem) {
     AnalysisOptions options;
     options.shuffles = 100;

@@ -764,8 +764,8 @@ void TestReport::focusWhenReportComes() {
     }
 }
 
-// A long history that runs newest first is scored after it is read: the bar goes on filling
-// then, and never turns into one that only shows it works.
+// A long history that runs newest first is scored as it is read, like one that runs oldest
+// first: the bar fills as the lines are read, and never turns into one that only shows it works.
 void TestReport::newestFirstHistoryShowsProgressToTheEnd() {
     const QString large = dir_.filePath(QStringLiteral("newest-first.txt"));
     {
@@ -796,9 +796,9 @@ void TestReport::newestFirstHistoryShowsProgressToTheEnd() {
     QVERIFY(!busyOnly);
     QVERIFY2(std::is_sorted(values.begin(), values.end()),
              qPrintable(QString::number(values.size())));
-    // Some of the bar filled past the reading, while the draws were scored.
+    // The bar was seen part of the way, while the lines were read and scored.
     QVERIFY2(
-        std::any_of(values.begin(), values.end(), [](int v) { return v > 90 && v < 100; }),
+        std::any_of(values.begin(), values.end(), [](int v) { return v > 0 && v < 100; }),
         qPrintable(QStringLiteral("%1 values, last %2").arg(values.size()).arg(values.back())));
     window->close();
 }
