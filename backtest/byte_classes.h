@@ -1,4 +1,5 @@
-// Which of 64 bytes in a row are line ends, digits, field marks, blanks and quotes, as bit sets
+// Which of 64 bytes in a row are line ends, digits, field marks, blanks, quotes and the marks
+// between the parts of a date, as bit sets
 // (bit i for byte i), for the reader to take a short line in a few steps. SSE2, which every
 // x86-64 processor has, does it 16 bytes at a time; elsewhere a plain loop gives the same bits.
 // The one place of the program that uses vector instructions.
@@ -13,11 +14,12 @@
 namespace backtest {
 
 struct ByteClasses {
-    std::uint64_t lineEnds = 0;  // '\n'
-    std::uint64_t digits = 0;    // '0' to '9'
-    std::uint64_t marks = 0;     // ',', ';', '\t'
-    std::uint64_t blanks = 0;    // ' '
-    std::uint64_t quotes = 0;    // '"'
+    std::uint64_t lineEnds = 0;   // '\n'
+    std::uint64_t digits = 0;     // '0' to '9'
+    std::uint64_t marks = 0;      // ',', ';', '\t'
+    std::uint64_t blanks = 0;     // ' '
+    std::uint64_t quotes = 0;     // '"'
+    std::uint64_t dateMarks = 0;  // '-', '/', '.'
 };
 
 inline constexpr unsigned kClassifiedBytes = 64;
@@ -41,6 +43,7 @@ inline ByteClasses ClassifyBytes(const char* text) {
         c.marks |= bits(_mm_or_si128(_mm_or_si128(equal(','), equal(';')), equal('\t')));
         c.blanks |= bits(equal(' '));
         c.quotes |= bits(equal('"'));
+        c.dateMarks |= bits(_mm_or_si128(_mm_or_si128(equal('-'), equal('/')), equal('.')));
     }
 #else
     for (unsigned i = 0; i < kClassifiedBytes; ++i) {
@@ -51,6 +54,7 @@ inline ByteClasses ClassifyBytes(const char* text) {
         c.marks |= byte == ',' || byte == ';' || byte == '\t' ? bit : 0;
         c.blanks |= byte == ' ' ? bit : 0;
         c.quotes |= byte == '"' ? bit : 0;
+        c.dateMarks |= byte == '-' || byte == '/' || byte == '.' ? bit : 0;
     }
 #endif
     return c;

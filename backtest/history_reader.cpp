@@ -199,6 +199,7 @@ ByteClasses Past(const ByteClasses& classes, unsigned taken) {
     c.marks = shifted(classes.marks);
     c.blanks = shifted(classes.blanks);
     c.quotes = shifted(classes.quotes);
+    c.dateMarks = shifted(classes.dateMarks);
     return c;
 }
 
@@ -228,17 +229,22 @@ int ParseDate(std::string_view field) {
     const std::optional<int> year = Number(field, at, 4);
     if (!year || at != 4 || *year < 1900)
         return 0;
-    std::string_view separator;
-    for (const std::string_view s : {"-", "/", ".", "年"}) {
-        if (Skip(field, at, s)) {
-            separator = s;
-            break;
-        }
-    }
-    if (separator.empty())
+    // The mark after the year, one of those MayBeDate looks for, comes after the month too; or
+    // 年 and then 月.
+    const char mark = field[4];
+    const bool words = mark == '\xE5';
+    const auto skipMark = [&](std::string_view word) {
+        if (words)
+            return Skip(field, at, word);
+        if (at >= field.size() || field[at] != mark)
+            return false;
+        ++at;
+        return true;
+    };
+    if (!skipMark("年"))
         return 0;
     const std::optional<int> month = Number(field, at, 2);
-    if (!month || !Skip(field, at, separator == "年" ? "月" : separator))
+    if (!month || !skipMark("月"))
         return 0;
     const std::optional<int> day = Number(field, at, 2);
     if (!day || *month < 1 || *month > 12 || *day < 1 || *day > 31)
@@ -490,18 +496,39 @@ bool HistoryReader::TakeShortLine(const char* text, const ByteClasses& c, std::s
     fields[count++] = std::string_view(text + begin, size - begin);
     if (!TakePlainFields(std::span(fields).first(count)))
         return false;
-    if (((c.digits | separators) & inLine) == inLine) {
-        const auto at = [&](const char* p) { return static_cast<std::uint8_t>(p - text); };
-        shape_ = {length,
-                  separators,
-                  c.digits & inLine,
-                  size != length,
-                  {at(plainDraw_[0]), at(plainDraw_[1]), at(plainDraw_[2])},
-                  plainIssue_.empty() ? std::uint8_t{0} : at(plainIssue_.data()),
-                  static_cast<std::uint8_t>(plainIssue_.size())};
-        ShapedIssueNumber(plainIssue_);
-    }
+    if (((c.digits | c.dateMarks | separators) & inLine) == inLine)
+        RecordShape(text, c, separators, length, std::span(fields).first(count));
     return true;
+}
+
+// The shape of the line at `text` that TakeShortLine has just taken, with the classes `c` of
+// its bytes, its `separators` and its `fields`, for TakeShapedLine.
+void HistoryReader::RecordShape(const char* text, const ByteClasses& c, std::uint64_t separators,
+                                std::size_t length, std::span<const std::string_view> fields) {
+    const auto at = [&](const char* p) { return static_cast<std::uint8_t>(p - text); };
+    const auto field = [&](std::string_view f) {
+        return LineShape::Field{f.empty() ? std::uint8_t{0} : at(f.data()),
+                                static_cast<std::uint8_t>(f.size())};
+    };
+    LineShape shape;
+    const bool cr = length != 0 && text[length - 1] == '\r';
+    const std::uint64_t inLine = (std::uint64_t{1} << (length - (cr ? 1 : 0))) - 1;
+    shape.length = length;
+    shape.separators = separators;
+    shape.digits = c.digits & inLine;
+    shape.dateMarks = c.dateMarks & inLine;
+    shape.cr = cr;
+    shape.draw = {at(plainDraw_[0]), at(plainDraw_[1]), at(plainDraw_[2])};
+    shape.issue = field(plainIssue_);
+    for (const std::string_view f : fields) {
+        if (!MayBeDate(f))
+            continue;
+        if (shape.dateCount == shape.dates.size())
+            return;  // no shape: too many fields to try
+        shape.dates[shape.dateCount++] = field(f);
+    }
+    shape_ = shape;
+    ShapedIssueNumber(plainIssue_);
 }
 
 // The value of the issue number of a line TakeShapedLine takes (digits, as the shape says), or
@@ -535,8 +562,8 @@ std::uint64_t HistoryReader::ShapedIssueNumber(std::string_view issue) {
 }
 
 // The line at `text`, when it ends among the bytes `c` classifies and has the shape of the last
-// one TakeShortLine recorded: its draw, issue number and date (none) taken from the places that
-// shape has them. Any other line is left to TakeShortLine, nothing changed. `length` is set to
+// one TakeShortLine recorded: its draw, issue number and date taken from the places that shape
+// has them. Any other line is left to TakeShortLine, nothing changed. `length` is set to
 // the line's, without its end.
 bool HistoryReader::TakeShapedLine(const char* text, const ByteClasses& c, std::size_t& length) {
     const LineShape& shape = shape_;
@@ -546,16 +573,18 @@ bool HistoryReader::TakeShapedLine(const char* text, const ByteClasses& c, std::
         return false;
     const std::uint64_t separators = separators_ == Separators::kMarks ? c.marks : c.blanks;
     if ((separators & inLine) != shape.separators || (c.digits & inLine) != shape.digits ||
-        (shape.cr && text[shape.length - 1] != '\r'))
+        (c.dateMarks & inLine) != shape.dateMarks || (shape.cr && text[shape.length - 1] != '\r'))
         return false;
     length = shape.length;
     DrawLine& out = NextDraw();
     out.draw = {text[shape.draw[0]], text[shape.draw[1]], text[shape.draw[2]]};
     out.line = ++line_;
-    const std::string_view issue(text + shape.issueAt, shape.issueSize);
+    const std::string_view issue(text + shape.issue.at, shape.issue.size);
     CopyIssue(out, issue);
     out.issueNumber = ShapedIssueNumber(issue);
     out.date = 0;
+    for (std::size_t i = 0; i < shape.dateCount && out.date == 0; ++i)
+        out.date = ParseDate(std::string_view(text + shape.dates[i].at, shape.dates[i].size));
     TakeNextDraw();
     return true;
 }

@@ -173,18 +173,28 @@ class HistoryReader {
     // Where TakePlainFields found the last line's draw digits and issue number.
     std::array<const char*, 3> plainDraw_{};
     std::string_view plainIssue_;
-    // The last short line taken whose bytes are all digits and separators, but for a CR at its
-    // end. A line with digits and separators in the same places has its fields in the same
-    // places: the draw and issue number where that one had them, and no date.
+    // The last short line taken whose bytes are all digits, separators and marks of dates
+    // (ByteClasses::dateMarks), but for a CR at its end. A line with each of them in the same
+    // places has its fields in the same places: the draw and issue number where that one had
+    // them, and its date, if any, in a field that may hold one there.
     struct LineShape {
+        struct Field {
+            std::uint8_t at = 0;
+            std::uint8_t size = 0;
+        };
         std::size_t length = 0;  // without the line end; 0 while there is no such line
         std::uint64_t separators = 0;
-        std::uint64_t digits = 0;  // every other byte, but a CR at the end
+        std::uint64_t digits = 0;
+        std::uint64_t dateMarks = 0;
         bool cr = false;
         std::array<std::uint8_t, 3> draw{};  // where the draw's digits are
-        std::uint8_t issueAt = 0;
-        std::uint8_t issueSize = 0;  // 0 when the line has no issue number
+        Field issue;                         // its size 0 when the line has no issue number
+        static constexpr std::size_t kMostDates = 2;
+        std::array<Field, kMostDates> dates{};  // the fields that may hold a date, in order
+        std::size_t dateCount = 0;
     };
+    void RecordShape(const char* text, const ByteClasses& classes, std::uint64_t separators,
+                     std::size_t length, std::span<const std::string_view> fields);
     LineShape shape_;
     // The last issue number ShapedIssueNumber read: its first and last eight digits as words.
     struct LastIssue {

@@ -637,6 +637,34 @@ TEST(HistoryReader, KeepsNoMoreThanTheCapOfAnEndlessLine) {
     EXPECT_EQ(reader.Error()->line, 1u);
 }
 
+// The dates exports write, with the same mark after the year and the month (or 年 and 月), and
+// what only looks like one.
+TEST(ParseDate, FormsExportsWrite) {
+    const std::vector<std::pair<std::string_view, int>> cases = {
+        {"2024-01-31", 20240131},
+        {"2024/1/5", 20240105},
+        {"2024.01.05", 20240105},
+        {"2024年1月5日", 20240105},
+        {"2024年12月31日 周二", 20241231},
+        {"2024-01-05 20:30", 20240105},
+        {"2024-1-5x", 20240105},
+        {"2024-01/05", 0},
+        {"2024年1-5", 0},
+        {"2024-13-01", 0},
+        {"2024-12-32", 0},
+        {"2024-00-10", 0},
+        {"1899-12-31", 0},
+        {"2024-01-051", 0},
+        {"2024-001-05", 0},
+        {"2024-01-", 0},
+        {"2024-", 0},
+        {"20240105", 0},
+        {"2024\xE5\x01\x02-1-5", 0},
+    };
+    for (const auto& [field, date] : cases)
+        EXPECT_EQ(backtest::ParseDate(field), date) << field;
+}
+
 TEST(QuoteLine, KeepsChineseAndCutsByCharacters) {
     EXPECT_EQ(backtest::QuoteLine("期号,日期"), "\"期号,日期\"");
     EXPECT_EQ(backtest::QuoteLine("一二三四", 2), "\"一二…\"");
