@@ -98,6 +98,11 @@ def seeds():
                                 b"2024002;4;5;6\n2024003\t7\t8\t9\n001 0 0 0\n",
             "bad-line.txt": b"\x01123\n456\n7\x008\n999\n",
             "chinese-header.csv": b"\x05" + "期号,开奖号码\n1,555\n2,559\n3,569\n".encode("utf-8"),
+            # Lines of one shape, which the reader takes by the shape of the line before (dated,
+            # issue numbers up by one and across a ten), with near misses among them.
+            "one-shape.csv": b"\x09issue,date,draw\n" + b"".join(
+                b"10000000%02d,2024-01-%02d,%03d\n" % (i, 1 + i % 28, i * 37 % 1000)
+                for i in range(6, 14)) + b"1000000014,2024-01-1x,123\n10000000015,2024/01/15,456\n",
         },
     }
 
