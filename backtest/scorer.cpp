@@ -345,45 +345,37 @@ void Scorer::AddHitNibbles(std::span<const std::uint64_t> words, std::uint64_t c
 }
 
 void HistoryScore::AddRun(std::span<const DrawCode> draws) {
-    std::size_t i = 0;
-    for (; i < draws.size() && draws_ < 2; ++i)
-        Add(draws[i]);
-    DrawCode previous = previous_;
-    DrawCode current = current_;
-    std::uint64_t at = predictions_;
-    for (; i < draws.size(); ++i) {
-        const DrawCode draw = draws[i];
-        const auto block = static_cast<std::size_t>(at / kPerBlock);
-        if (block == hits_.size())
-            AddBlock();
-        hits_[block][at / kPerWord % kBlock] |=
-            std::uint64_t{HitOf(*table_, previous, current, draw)} << (at % kPerWord * 4);
-        ++at;
-        previous = current;
-        current = draw;
-    }
-    draws_ += at - predictions_;
-    predictions_ = at;
-    previous_ = previous;
-    current_ = current;
+    AddRunOf<false>(draws);
 }
 
 void HistoryScore::AddRunNewestFirst(std::span<const DrawCode> draws) {
+    AddRunOf<true>(draws);
+}
+
+template <bool kNewestFirst>
+void HistoryScore::AddRunOf(std::span<const DrawCode> draws) {
     std::size_t i = 0;
-    for (; i < draws.size() && draws_ < 2; ++i)
-        AddNewestFirst(draws[i]);
-    if (i == draws.size())
-        return;
+    for (; i < draws.size() && draws_ < 2; ++i) {
+        if constexpr (kNewestFirst)
+            AddNewestFirst(draws[i]);
+        else
+            Add(draws[i]);
+    }
+    if constexpr (kNewestFirst) {
+        newestFirst_ = true;
+        previousYear_ = currentYear_ = 0;
+    }
     DrawCode previous = previous_;
     DrawCode current = current_;
     std::uint64_t at = predictions_;
     for (; i < draws.size(); ++i) {
         const DrawCode draw = draws[i];
+        const unsigned hit = kNewestFirst ? HitOf(*table_, draw, current, previous)
+                                          : HitOf(*table_, previous, current, draw);
         const auto block = static_cast<std::size_t>(at / kPerBlock);
         if (block == hits_.size())
             AddBlock();
-        hits_[block][at / kPerWord % kBlock] |=
-            std::uint64_t{HitOf(*table_, draw, current, previous)} << (at % kPerWord * 4);
+        hits_[block][at / kPerWord % kBlock] |= std::uint64_t{hit} << (at % kPerWord * 4);
         ++at;
         previous = current;
         current = draw;
@@ -392,7 +384,6 @@ void HistoryScore::AddRunNewestFirst(std::span<const DrawCode> draws) {
     predictions_ = at;
     previous_ = previous;
     current_ = current;
-    previousYear_ = currentYear_ = 0;
 }
 
 // The hit bits of a history fed newest first, and its years, put oldest first. The words are

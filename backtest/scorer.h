@@ -267,6 +267,8 @@ class HistoryScore {
         if (year != 0)
             CountYear(hit, year);
     }
+    template <bool kNewestFirst>
+    void AddRunOf(std::span<const DrawCode> draws);
     void AddBlock();
     void CountYear(unsigned hit, int year);
     void PutOldestFirst();
