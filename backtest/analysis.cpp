@@ -253,8 +253,7 @@ class Collector {
           score_(options.tracePoints) {}
 
     void Add(const Draw& draw, int date) {
-        const DrawCode code = table_.code[static_cast<std::size_t>(
-            (draw[0] - '0') * 100 + (draw[1] - '0') * 10 + (draw[2] - '0'))];
+        const DrawCode code = CodeOf(table_, draw);
         const int year = byYear_ ? date / 10000 : 0;
         switch (mode_) {
             case Mode::kOldestFirst:
@@ -294,11 +293,8 @@ class Collector {
         std::array<DrawCode, HistoryReader::kDrawsPerCall> codes;
         while (!lines.empty()) {
             const std::size_t n = std::min(codes.size(), lines.size());
-            for (std::size_t i = 0; i < n; ++i) {
-                const Draw& draw = lines[i].draw;
-                codes[i] = table_.code[static_cast<std::size_t>(
-                    (draw[0] - '0') * 100 + (draw[1] - '0') * 10 + (draw[2] - '0'))];
-            }
+            for (std::size_t i = 0; i < n; ++i)
+                codes[i] = CodeOf(table_, lines[i].draw);
             if (mode_ == Mode::kOldestFirst)
                 score_.AddRun(std::span(codes).first(n));
             else

@@ -1,8 +1,8 @@
 // Which of 64 bytes in a row are line ends, digits, field marks, blanks, quotes and the marks
-// between the parts of a date, as bit sets
-// (bit i for byte i), for the reader to take a short line in a few steps. SSE2, which every
-// x86-64 processor has, does it 16 bytes at a time; elsewhere a plain loop gives the same bits.
-// The one place of the program that uses vector instructions.
+// between the parts of a date, as bit sets (bit i for byte i), for the reader to take a short
+// line in a few steps. SSE2, which every x86-64 processor has, does it 16 bytes at a time;
+// elsewhere a plain loop gives the same bits. The one place of the program that uses vector
+// instructions.
 #pragma once
 
 #include <cstdint>

@@ -140,6 +140,13 @@ void CopyIssue(DrawLine& out, std::string_view issue) {
     }
 }
 
+// The issue number `issue` (digits, perhaps none) into `out`, with its value.
+void SetIssue(DrawLine& out, std::string_view issue) {
+    CopyIssue(out, issue);
+    // Its value from the line itself, not from the copy just written, whose loads would wait.
+    out.issueNumber = IssueNumber(issue);
+}
+
 // The parts of --column: one column, or three joined by commas.
 std::vector<std::string> ColumnParts(std::string_view option) {
     std::vector<std::string> parts;
@@ -497,27 +504,28 @@ bool HistoryReader::TakeShortLine(const char* text, const ByteClasses& c, std::s
     if (!TakePlainFields(std::span(fields).first(count)))
         return false;
     if (((c.digits | c.dateMarks | separators) & inLine) == inLine)
-        RecordShape(text, c, separators, length, std::span(fields).first(count));
+        RecordShape(text, c, separators, length, size, std::span(fields).first(count));
     return true;
 }
 
 // The shape of the line at `text` that TakeShortLine has just taken, with the classes `c` of
-// its bytes, its `separators` and its `fields`, for TakeShapedLine.
+// its bytes, its `separators`, its `length` with a CR before its end and `size` without, and its
+// `fields`, for TakeShapedLine.
 void HistoryReader::RecordShape(const char* text, const ByteClasses& c, std::uint64_t separators,
-                                std::size_t length, std::span<const std::string_view> fields) {
+                                std::size_t length, std::size_t size,
+                                std::span<const std::string_view> fields) {
     const auto at = [&](const char* p) { return static_cast<std::uint8_t>(p - text); };
     const auto field = [&](std::string_view f) {
         return LineShape::Field{f.empty() ? std::uint8_t{0} : at(f.data()),
                                 static_cast<std::uint8_t>(f.size())};
     };
     LineShape shape;
-    const bool cr = length != 0 && text[length - 1] == '\r';
-    const std::uint64_t inLine = (std::uint64_t{1} << (length - (cr ? 1 : 0))) - 1;
+    const std::uint64_t inLine = (std::uint64_t{1} << size) - 1;
     shape.length = length;
     shape.separators = separators;
     shape.digits = c.digits & inLine;
     shape.dateMarks = c.dateMarks & inLine;
-    shape.cr = cr;
+    shape.cr = size != length;
     shape.draw = {at(plainDraw_[0]), at(plainDraw_[1]), at(plainDraw_[2])};
     shape.issue = field(plainIssue_);
     for (const std::string_view f : fields) {
@@ -528,6 +536,7 @@ void HistoryReader::RecordShape(const char* text, const ByteClasses& c, std::uin
         shape.dates[shape.dateCount++] = field(f);
     }
     shape_ = shape;
+    // The value the next line's issue number may follow from.
     ShapedIssueNumber(plainIssue_);
 }
 
@@ -633,13 +642,6 @@ bool HistoryReader::TakePlainFields(std::span<const std::string_view> fields) {
     }
     TakeNextDraw();
     return true;
-}
-
-// The issue number `issue` (digits, perhaps none) into `out`, with its value.
-void HistoryReader::SetIssue(DrawLine& out, std::string_view issue) {
-    CopyIssue(out, issue);
-    // Its value from the line itself, not from the copy just written, whose loads would wait.
-    out.issueNumber = IssueNumber(issue);
 }
 
 // A line a site writes under its draws: a sum, the source, the count.

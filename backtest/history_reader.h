@@ -119,7 +119,6 @@ class HistoryReader {
     bool TakeShortLine(const char* text, const ByteClasses& classes, std::size_t& length);
     bool TakeShapedLine(const char* text, const ByteClasses& classes, std::size_t& length);
     bool TakePlainFields(std::span<const std::string_view> fields);
-    void SetIssue(DrawLine& out, std::string_view issue);
     std::uint64_t ShapedIssueNumber(std::string_view issue);
     // Past the header, with the draw's columns known and no footer waiting.
     bool PlainLinesReady() const { return headerDone_ && !fixed_.empty() && footer_.empty(); }
@@ -194,7 +193,8 @@ class HistoryReader {
         std::size_t dateCount = 0;
     };
     void RecordShape(const char* text, const ByteClasses& classes, std::uint64_t separators,
-                     std::size_t length, std::span<const std::string_view> fields);
+                     std::size_t length, std::size_t size,
+                     std::span<const std::string_view> fields);
     LineShape shape_;
     // The last issue number ShapedIssueNumber read: its first and last eight digits as words.
     struct LastIssue {

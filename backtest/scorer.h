@@ -134,9 +134,13 @@ inline unsigned HitOf(const PredictionTable& table, DrawCode previous, DrawCode 
            ((sets[2] & digits) != 0 ? 4u : 0u);
 }
 
-inline DrawCode CodeOf(const Draw& d) {
-    return Predictions()
+inline DrawCode CodeOf(const PredictionTable& table, const Draw& d) {
+    return table
         .code[static_cast<std::size_t>((d[0] - '0') * 100 + (d[1] - '0') * 10 + (d[2] - '0'))];
+}
+
+inline DrawCode CodeOf(const Draw& d) {
+    return CodeOf(Predictions(), d);
 }
 
 // A kind's counts tested against its chance: rate, interval, expected, z and exact p.

@@ -563,7 +563,7 @@ TEST(HistoryReader, LinesOfOneShapeAndTheirNearMisses) {
     struct Case {
         const char* header;
         std::string (*line)(int issue, int draw);
-        std::vector<std::string> oddOnes;  // each put after a run of lines of the shape
+        std::vector<std::string> oddOnes;  // each between two runs of lines of the shape
         std::string column = {};
     };
     static const auto three = [](int draw) { return std::to_string(100 + draw % 900); };
