@@ -212,6 +212,7 @@ ReportWindow::ReportWindow(const QString& path, QWidget* owner)
 
     progressPage_ = new QWidget(this);
     reading_ = new QLabel(progressPage_);
+    reading_->setObjectName(QStringLiteral("reading"));
     progress_ = new QProgressBar(progressPage_);
     progress_->setObjectName(QStringLiteral("progress"));
     progress_->setAccessibleName(QStringLiteral("读取进度"));
@@ -241,8 +242,8 @@ void ReportWindow::StartJob(const ReadChoices& chosen) {
         if (progress_ == nullptr)
             return;
         progress_->setValue(percent);
-        // Read: what follows is scoring a history that runs newest first, and the verdict.
-        if (percent >= 90)
+        // Read: what follows is the counting at the end, the verdict and the chart.
+        if (percent >= 100)
             reading_->setText(QStringLiteral("正在计算…"));
     });
     connect(job_, &ReportJob::finished, this, &ReportWindow::Finish);

@@ -765,7 +765,8 @@ void TestReport::focusWhenReportComes() {
 }
 
 // A long history that runs newest first is scored as it is read, like one that runs oldest
-// first: the bar fills as the lines are read, and never turns into one that only shows it works.
+// first: the bar fills as the lines are read, and never turns into one that only shows it works;
+// the words above it say it reads until it has read everything.
 void TestReport::newestFirstHistoryShowsProgressToTheEnd() {
     const QString large = dir_.filePath(QStringLiteral("newest-first.txt"));
     {
@@ -780,6 +781,7 @@ void TestReport::newestFirstHistoryShowsProgressToTheEnd() {
     QVERIFY(window != nullptr);
     QList<int> values;
     bool busyOnly = false;
+    QStringList wordsBeforeTheEnd;  // above the bar, while it is short of 100
     QVERIFY(QTest::qWaitFor(
         [&] {
             if (!window)
@@ -788,6 +790,10 @@ void TestReport::newestFirstHistoryShowsProgressToTheEnd() {
                 busyOnly |= progress->maximum() == 0;
                 if (values.isEmpty() || values.back() != progress->value())
                     values << progress->value();
+                const auto* words = window->findChild<QLabel*>(QStringLiteral("reading"));
+                if (words != nullptr && progress->value() < 100 &&
+                    !wordsBeforeTheEnd.contains(words->text()))
+                    wordsBeforeTheEnd << words->text();
             }
             return window->findChild<QTableWidget*>(QStringLiteral("kinds")) != nullptr;
         },
@@ -800,6 +806,7 @@ void TestReport::newestFirstHistoryShowsProgressToTheEnd() {
     QVERIFY2(
         std::any_of(values.begin(), values.end(), [](int v) { return v > 0 && v < 100; }),
         qPrintable(QStringLiteral("%1 values, last %2").arg(values.size()).arg(values.back())));
+    QCOMPARE(wordsBeforeTheEnd, QStringList{QStringLiteral("正在读取 newest-first.txt…")});
     window->close();
 }
 
